@@ -1,0 +1,147 @@
+#include "app/prob02.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+
+#include "app/forms.h"
+#include "frame/boxes.h"
+#include "frame/fonts.h"
+
+namespace {
+
+const char* const kCaptions[26] = {
+    "Площадь окраски труб без фасонных частей...",
+    "Площадь окраски стальных труб с выступами, креплениями...",
+    "Площадь окраски чугунных труб, включая выступы, крепления...",
+    "Площадь окраски моек и раковин",
+    "Площадь окраски ванн",
+    "Площадь окраски смывного бачка",
+    "Площадь окраски чугунного радиатора МС-140 500",
+    "Площадь окраски чугунного радиатора МС-140 300",
+    "Площадь окраски лепных потолков",
+    "Площадь окраски кесонных потолков",
+    "Площадь окраски ребристых перекрытий",
+    "Площадь окраски вагонки (евровагонки)",
+    "Площадь окраски бревенчатых стен",
+    "Площадь окраски лепных изделий",
+    "Площадь окраски стальных решеток с заполнением до 20%",
+    "Площадь окраски стальных решеток с заполнением до 30%",
+    "Площадь окраски стальных решеток с заполнением более 30%",
+    "Площадь окраски волнистых поверхностей асболистов и стали",
+    "Площадь окраски оконных проемов с раздельными переплетами",
+    "Площадь окраски оконных проемов со спаренными переплетами",
+    "Площадь окраски оконных проемов промышленных зданий",
+    "Площадь окраски балконных дверей",
+    "Площадь окраски дверных проемов с глухими полотнами",
+    "Площадь окраски дверных проемов с остекленными полотнами",
+    "Площадь окраски шкафных дверей",
+    "Площадь окраски обрамлений дверных проемов (арка)",
+};
+
+constexpr int kClientWidth = 404;
+constexpr int kClientHeight = 697;  // below the menu bar, the status bar included
+constexpr int kStatusHeight = 25;
+
+}  // namespace
+
+QString TForm1::StatusNotice() { return QStringLiteral("Выберите вид работ, чтобы открыть калькулятор"); }
+
+QString TForm1::AboutText() {
+    return QStringLiteral("Velmori Калькулятор окраски: площади окраски по нормам, 26 калькуляторов.");
+}
+
+TForm1::TForm1()
+    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(paintcalc::ApplicationTitle());
+    setFont(paintcalc::WindowFont());
+
+    auto* file = menuBar()->addMenu(QStringLiteral("&Файл"));
+    file->setObjectName(QStringLiteral("N1"));
+    QAction* exit = file->addAction(QStringLiteral("Выход"));
+    exit->setObjectName(QStringLiteral("N2"));
+    connect(exit, &QAction::triggered, this, [this] { N2Click(); });
+    auto* help = menuBar()->addMenu(QStringLiteral("&Справка"));
+    help->setObjectName(QStringLiteral("N3"));
+    QAction* about = help->addAction(QStringLiteral("О программе"));
+    about->setObjectName(QStringLiteral("N4"));
+    connect(about, &QAction::triggered, this, [this] { N4Click(); });
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, QColor(215, 228, 242));  // the gradient of an inactive caption
+    client->setPalette(pal);
+    setCentralWidget(client);
+
+    auto* heading = new QLabel(QStringLiteral("Калькуляторы площади окраски"), client);
+    heading->setObjectName(QStringLiteral("Label1"));
+    QFont headingFont = paintcalc::RoleFont(paintcalc::FontRole::LabelLarge, true);
+    heading->setFont(headingFont);
+    heading->adjustSize();
+    heading->move((kClientWidth - heading->width()) / 2, 8);
+
+    const QFont buttonFont = paintcalc::RoleFont(paintcalc::FontRole::Label);
+    QWidget* previous = nullptr;
+    for (int k = 1; k <= 26; ++k) {
+        auto* b = new QPushButton(QString::fromUtf8(kCaptions[k - 1]), client);
+        b->setObjectName(QStringLiteral("Button%1").arg(k));
+        b->setFont(buttonFont);
+        b->setAutoDefault(false);
+        b->setGeometry(17, 32 + 24 * (k - 1), 369, 25);
+        connect(b, &QPushButton::clicked, this, [this, k] { ButtonClick(k); });
+        if (previous) QWidget::setTabOrder(previous, b);
+        else b->setFocus();
+        previous = b;
+    }
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    status->setFixedHeight(kStatusHeight);
+    auto* notice = new QLabel(StatusNotice(), status);
+    notice->setObjectName(QStringLiteral("StatusPanel"));
+    notice->setAlignment(Qt::AlignCenter);
+    status->addWidget(notice, 1);
+    setStatusBar(status);
+
+    client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->availableGeometry();
+        move(desk.center() - QPoint(412 / 2, 743 / 2));
+    }
+}
+
+void TForm1::ButtonClick(int k) {
+    const int target = k + 1;
+    paintcalc::CalculatorForm* w = CalculatorWindow(target);
+    if (!w) return;
+    for (int n = 2; n <= 27; ++n) {
+        if (n == target) continue;
+        if (auto* other = CalculatorWindow(n); other && other->isVisible()) other->close();
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    const QRect outer = frameGeometry();
+    w->move(outer.x() + outer.width(), outer.y());
+}
+
+void TForm1::N2Click() { close(); }
+
+void TForm1::N4Click() { paintcalc::ShowBox(paintcalc::BoxKind::Plain, AboutText()); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the program at once, open calculators included.
+    event->accept();
+    QCoreApplication::quit();
+}

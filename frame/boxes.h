@@ -1,0 +1,31 @@
+// Every message box of the program goes through here, so that tests can record a box
+// instead of blocking on it.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace paintcalc {
+
+// The application title: taskbar text, main window caption, title of every box.
+QString ApplicationTitle();
+
+enum class BoxKind {
+    Plain,  // the plain message dialog of input errors and the About box: no icon, one "OK"
+    Error,  // the default error box of failed conversions and floating-point errors: error icon
+};
+
+struct BoxRequest {
+    BoxKind kind;
+    QString title;
+    QString text;
+};
+
+// Replaces the real modal box (tests); an empty handler restores it.
+void SetBoxHandler(std::function<void(const BoxRequest&)> handler);
+
+// Shows a modal box titled with the application title, centred on the screen, and returns
+// when the user has closed it.
+void ShowBox(BoxKind kind, const QString& text);
+
+}  // namespace paintcalc

@@ -1,0 +1,83 @@
+// The model of one press of "Расчитать": the texts and ticks of a window go in, exactly one
+// Outcome comes out. The windows and the headless tool run the same rules through it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "numbers.h"
+
+namespace paintcalc {
+
+struct Outcome {
+    enum class Kind { Result, InputError, ConvertError, FpError };
+    Kind kind = Kind::Result;
+    // Result: every field the press writes, in the order it writes them, with its text.
+    std::vector<std::pair<std::string, std::string>> results;
+    // InputError: the control that takes the focus before the message (empty: none).
+    std::string focus;
+    // InputError: the message; ConvertError / FpError: the error box text.
+    std::string message;
+};
+
+// The texts of a window's edit fields and the ticks of its check boxes, by control name.
+// A field that was never set reads as empty, a box as unticked.
+class Inputs {
+public:
+    void setText(std::string_view name, std::string_view text);
+    void setTick(std::string_view name, bool ticked);
+    std::string_view text(std::string_view name) const;
+    bool ticked(std::string_view name) const;
+    void clear();
+
+private:
+    std::vector<std::pair<std::string, std::string>> texts_;
+    std::vector<std::pair<std::string, bool>> ticks_;
+};
+
+// What a calculator's rule sees and does during one press. The operations that end the
+// press (fail, a failed conversion, a value too large to round) unwind out of the rule;
+// Calculate() turns them into the Outcome.
+class Press {
+public:
+    explicit Press(const Inputs& inputs) : inputs_(inputs) {}
+
+    // The emptiness test: the text has length zero (spaces are not empty).
+    bool empty(std::string_view field) const { return inputs_.text(field).empty(); }
+    std::string_view text(std::string_view field) const { return inputs_.text(field); }
+    bool ticked(std::string_view box) const { return inputs_.ticked(box); }
+
+    // ParseNumber of the field's text; a text that is not a number ends the press
+    // with the conversion-error box naming that text.
+    Extended number(std::string_view field) const;
+
+    // Ends the press with an input error: focus moves to `focus` (empty: stays), then the message.
+    [[noreturn]] void fail(std::string_view focus, std::string_view message) const;
+
+    // RoundHalfUp of v handed over as a double; a value too large ends the press with
+    // the floating-point error box.
+    Extended round(Extended v, int decimals) const;
+
+    // Writes FormatNumber(v) into a result field (a field written twice keeps its place
+    // and shows the last value).
+    void show(std::string_view field, Extended v);
+
+    std::vector<std::pair<std::string, std::string>>& results() { return results_; }
+
+private:
+    const Inputs& inputs_;
+    std::vector<std::pair<std::string, std::string>> results_;
+};
+
+using Rule = void (*)(Press&);
+
+// Runs one press of a calculator's rule.
+Outcome Calculate(Rule rule, const Inputs& inputs);
+
+inline constexpr const char* kFpErrorText = "Invalid floating point operation.";
+// The conversion-error box text for a field text.
+std::string ConvertErrorText(std::string_view fieldText);
+
+}  // namespace paintcalc

@@ -1,0 +1,192 @@
+#include "calculatorform.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+
+#include "boxes.h"
+#include "fonts.h"
+#include "keyfilter.h"
+
+namespace paintcalc {
+
+void PictureBox::setPicture(QImage picture) {
+    picture_ = std::move(picture);
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    painter.drawImage(QPoint(0, 0), picture_);
+}
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QWidget* MakeControl(const Control& c, QWidget* parent, int clientWidth) {
+    QWidget* w = nullptr;
+    switch (c.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(Q(c.text), parent);
+            label->setFont(RoleFont(c.font, c.bold, c.italic));
+            label->setTextFormat(Qt::PlainText);
+            if (c.color != 0) {
+                QPalette pal = label->palette();
+                pal.setColor(QPalette::WindowText, QColor::fromRgb(c.color));
+                label->setPalette(pal);
+            }
+            w = label;
+            if (c.w == 0) {
+                label->adjustSize();
+                const int x = c.centred ? (clientWidth - label->width()) / 2 : c.x;
+                label->move(x, c.y);
+                return label;
+            }
+            if (c.centred) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            break;
+        }
+        case ControlKind::Cell: {
+            auto* cell = new QLabel(Q(c.text), parent);
+            cell->setFont(RoleFont(c.font, c.bold, c.italic));
+            cell->setTextFormat(Qt::PlainText);
+            cell->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            cell->setLineWidth(1);
+            cell->setAlignment(Qt::AlignCenter);
+            cell->setWordWrap(true);
+            w = cell;
+            break;
+        }
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(parent);
+            edit->setFont(WindowFont());
+            DecimalKeyFilterObject::install(edit);
+            w = edit;
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(parent);
+            w = box;
+            break;
+        }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(Q(c.text), parent);
+            button->setFont(ButtonFont());
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            w = button;
+            break;
+        }
+        case ControlKind::Image:
+            w = new PictureBox(parent);
+            break;
+    }
+    w->setGeometry(c.x, c.y, c.w, c.h);
+    return w;
+}
+
+}  // namespace
+
+CalculatorForm::CalculatorForm(const CalculatorDef& def)
+    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      def_(def) {
+    setObjectName(QStringLiteral("Form%1").arg(def.form));
+    setWindowTitle(Q(def.caption));
+    build();
+}
+
+void CalculatorForm::build() {
+    auto* menu = menuBar()->addMenu(QStringLiteral("&Файл"));
+    menu->setObjectName(QStringLiteral("N1"));
+    QAction* exit = menu->addAction(QStringLiteral("Выход"));
+    exit->setObjectName(QStringLiteral("N2"));
+    connect(exit, &QAction::triggered, this, [this] { N2Click(); });
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(def_.width, def_.height);
+    client->setAutoFillBackground(true);
+    QPalette pal = client->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    client->setPalette(pal);
+    setCentralWidget(client);
+
+    for (const Control& c : def_.controls) {
+        QWidget* w = MakeControl(c, client, def_.width);
+        w->setObjectName(Q(c.name));
+        w->setFocusPolicy(Qt::NoFocus);
+    }
+    // Only the controls of the tab order take the focus, in that order.
+    QWidget* previous = nullptr;
+    for (const std::string& name : def_.tabOrder) {
+        auto* w = client->findChild<QWidget*>(Q(name));
+        if (!w) continue;
+        w->setFocusPolicy(Qt::StrongFocus);
+        if (previous) QWidget::setTabOrder(previous, w);
+        else w->setFocus();
+        previous = w;
+    }
+    if (auto* b = client->findChild<QPushButton*>(QStringLiteral("Button1")))
+        connect(b, &QPushButton::clicked, this, [this] { Button1Click(); });
+    if (auto* b = client->findChild<QPushButton*>(QStringLiteral("Button2")))
+        connect(b, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    setFixedSize(def_.width, def_.height + menuBar()->sizeHint().height());
+}
+
+QLineEdit* CalculatorForm::edit(const QString& name) const { return findChild<QLineEdit*>(name); }
+
+QCheckBox* CalculatorForm::box(const QString& name) const { return findChild<QCheckBox*>(name); }
+
+Inputs CalculatorForm::gather() const {
+    Inputs in;
+    for (const Control& c : def_.controls) {
+        if (c.kind == ControlKind::Edit) {
+            if (auto* e = edit(Q(c.name))) in.setText(c.name, e->text().toStdString());
+        } else if (c.kind == ControlKind::CheckBox) {
+            if (auto* b = box(Q(c.name))) in.setTick(c.name, b->isChecked());
+        }
+    }
+    return in;
+}
+
+void CalculatorForm::apply(const Outcome& outcome) {
+    switch (outcome.kind) {
+        case Outcome::Kind::Result:
+            for (const auto& [field, text] : outcome.results)
+                if (auto* e = edit(Q(field))) e->setText(Q(text));
+            break;
+        case Outcome::Kind::InputError:
+            if (!outcome.focus.empty())
+                if (auto* w = findChild<QWidget*>(Q(outcome.focus))) w->setFocus();
+            ShowBox(BoxKind::Plain, Q(outcome.message));
+            if (auto* e = edit(Q(def_.errorField))) e->clear();
+            break;
+        case Outcome::Kind::ConvertError:
+        case Outcome::Kind::FpError:
+            ShowBox(BoxKind::Error, Q(outcome.message));
+            break;
+    }
+}
+
+void CalculatorForm::Button1Click() {
+    if (!def_.rule) return;
+    apply(Calculate(def_.rule, gather()));
+}
+
+void CalculatorForm::Button2Click() {
+    for (const std::string& name : def_.resetOrder) {
+        if (auto* e = edit(Q(name))) e->clear();
+        else if (auto* b = box(Q(name))) b->setChecked(false);
+    }
+}
+
+void CalculatorForm::N2Click() { close(); }
+
+}  // namespace paintcalc

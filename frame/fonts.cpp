@@ -1,0 +1,45 @@
+#include "fonts.h"
+
+namespace paintcalc {
+
+namespace {
+QFont TimesNewRoman(int pixels) {
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setStyleHint(QFont::Serif);
+    f.setPixelSize(pixels);
+    return f;
+}
+}  // namespace
+
+QFont WindowFont() {
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    return f;
+}
+
+QFont RoleFont(FontRole role, bool bold, bool italic) {
+    QFont f;
+    switch (role) {
+        case FontRole::Label:
+            f = TimesNewRoman(13);
+            break;
+        case FontRole::LabelSmall:
+            f = TimesNewRoman(11);
+            break;
+        case FontRole::LabelLarge:
+            f = TimesNewRoman(15);
+            break;
+        case FontRole::Window:
+            f = WindowFont();
+            break;
+    }
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+// A 16-pixel cell height is about a 14-pixel character height in Times New Roman.
+QFont ButtonFont() { return TimesNewRoman(14); }
+
+}  // namespace paintcalc

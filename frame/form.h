@@ -1,0 +1,85 @@
+// The description of a calculator window, without Qt: its controls with their names, texts,
+// sizes and places, its tab and Reset order, and its rule. The window layer builds the real
+// window from it; the headless tool reads its names and label texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calculator.h"
+
+namespace paintcalc {
+
+enum class ControlKind {
+    Label,     // static text in the label font
+    Edit,      // numeric field, 121 x 21 unless stated
+    CheckBox,  // a box without a caption of its own
+    Button,    // 75 x 25
+    Image,     // picture box
+    Cell,      // sunken static-text cell, centred and wrapped, in the window font
+};
+
+enum class FontRole {
+    Label,       // "Times New Roman", 13-pixel character height
+    LabelSmall,  // "Times New Roman", 11-pixel character height
+    LabelLarge,  // "Times New Roman", 15-pixel character height
+    Window,      // "MS Sans Serif", 8 points
+};
+
+struct Control {
+    ControlKind kind = ControlKind::Label;
+    std::string name;
+    int x = 0, y = 0;
+    int w = 0, h = 0;  // a label with w == 0 takes the width of its text
+    std::string text;
+    FontRole font = FontRole::Label;
+    bool italic = false;
+    bool bold = false;
+    bool centred = false;      // a label centred across the window (x is ignored) or centred text
+    unsigned color = 0;        // 0xRRGGBB; 0 is the default black
+    std::string picture;       // Image: the embedded picture's name
+    std::string describe;      // Edit / CheckBox: the label text beside it, for the headless tool
+};
+
+struct CalculatorDef {
+    int form = 0;             // N of TFormN
+    std::string unit;         // the unit name, also the calculator's identifier
+    std::string caption;      // window caption, trailing space included
+    int width = 492;          // client area below the menu bar
+    int height = 0;
+    std::vector<Control> controls;
+    std::vector<std::string> tabOrder;      // focusable controls, first one focused at first show
+    std::vector<std::string> resetOrder;    // fields emptied and boxes unticked by "Сброс"
+    std::vector<std::string> resultFields;  // fields the calculation writes
+    std::string errorField;                 // the result field that ShowInputError empties
+    Rule rule = nullptr;                    // nullptr: the calculator is not built yet
+
+    const Control* find(std::string_view name) const;
+};
+
+// A small helper for writing window descriptions: each call appends one control and
+// returns it for further settings.
+class Sheet {
+public:
+    explicit Sheet(CalculatorDef& def) : def_(def) {}
+
+    Control& label(std::string name, std::string text, int x, int y, FontRole font = FontRole::Label);
+    // A label centred across the window.
+    Control& centred(std::string name, std::string text, int y, FontRole font = FontRole::Label);
+    Control& edit(std::string name, int x, int y, std::string describe, int w = 121);
+    Control& check(std::string name, int x, int y, std::string describe);
+    Control& button(std::string name, std::string text, int x, int y);
+    Control& image(std::string name, int x, int y, int w, int h, std::string picture);
+    Control& cell(std::string name, std::string text, int x, int y, int w, int h);
+
+private:
+    Control& add(Control c);
+    CalculatorDef& def_;
+};
+
+// Launcher order: TForm2 .. TForm27.
+const std::vector<const CalculatorDef*>& Calculators();
+const CalculatorDef* FindCalculator(std::string_view unit);
+
+}  // namespace paintcalc
