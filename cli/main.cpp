@@ -57,35 +57,6 @@ std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in
     return def.unit + " has no control '" + std::string(name) + "' (known: " + KnownControls(def) + ")";
 }
 
-void WriteOutcome(const Outcome& o, std::string& out) {
-    switch (o.kind) {
-        case Outcome::Kind::Result:
-            out += "RESULT";
-            for (const auto& [field, text] : o.results) {
-                out += ' ';
-                out += field;
-                out += '=';
-                out += text;
-            }
-            break;
-        case Outcome::Kind::InputError:
-            out += "INPUT_ERROR ";
-            out += o.focus.empty() ? "-" : o.focus;
-            out += ' ';
-            out += o.message;
-            break;
-        case Outcome::Kind::ConvertError:
-            out += "CONVERT_ERROR ";
-            out += o.message;
-            break;
-        case Outcome::Kind::FpError:
-            out += "FP_ERROR ";
-            out += o.message;
-            break;
-    }
-    out += '\n';
-}
-
 int ExitCode(const Outcome& o) {
     switch (o.kind) {
         case Outcome::Kind::Result:
@@ -154,7 +125,8 @@ int Batch() {
             out += why;
             out += '\n';
         } else {
-            WriteOutcome(Calculate(def->rule, in), out);
+            out += OutcomeLine(Calculate(def->rule, in));
+            out += '\n';
         }
         if (out.size() > (1 << 16)) {
             std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -199,8 +171,7 @@ int main(int argc, char* argv[]) {
         }
     }
     const Outcome o = Calculate(def->rule, in);
-    std::string out;
-    WriteOutcome(o, out);
+    const std::string out = OutcomeLine(o) + '\n';
     std::fwrite(out.data(), 1, out.size(), stdout);
     return ExitCode(o);
 }

@@ -50,6 +50,34 @@ std::string ConvertErrorText(std::string_view fieldText) {
     return s;
 }
 
+std::string OutcomeLine(const Outcome& o) {
+    std::string out;
+    switch (o.kind) {
+        case Outcome::Kind::Result:
+            out = "RESULT";
+            for (const auto& [field, text] : o.results) {
+                out += ' ';
+                out += field;
+                out += '=';
+                out += text;
+            }
+            break;
+        case Outcome::Kind::InputError:
+            out = "INPUT_ERROR ";
+            out += o.focus.empty() ? "-" : o.focus;
+            out += ' ';
+            out += o.message;
+            break;
+        case Outcome::Kind::ConvertError:
+            out = "CONVERT_ERROR " + o.message;
+            break;
+        case Outcome::Kind::FpError:
+            out = "FP_ERROR " + o.message;
+            break;
+    }
+    return out;
+}
+
 Extended Press::number(std::string_view field) const {
     const std::string_view t = inputs_.text(field);
     if (auto v = ParseNumber(t)) return *v;

@@ -1,0 +1,78 @@
+// Shared helpers of the test programs: presses by name, a recorder of message boxes, and
+// a watchdog that fails a widget test (instead of hanging it) when a real modal box opens.
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <string>
+
+#include "frame/boxes.h"
+#include "frame/form.h"
+
+namespace testing_support {
+
+// One press of a calculator's rule: settings are "Control=text", boxes "CheckBoxN=1".
+// Returns the outcome line of the headless tool.
+inline QString PressLine(const QString& unit, const QStringList& settings) {
+    const paintcalc::CalculatorDef* def = paintcalc::FindCalculator(unit.toStdString());
+    if (!def || !def->rule) return QStringLiteral("no calculator ") + unit;
+    paintcalc::Inputs in;
+    for (const QString& s : settings) {
+        const int eq = s.indexOf(QLatin1Char('='));
+        const std::string name = s.left(eq).toStdString();
+        const std::string value = s.mid(eq + 1).toStdString();
+        const paintcalc::Control* c = def->find(name);
+        if (!c) return QStringLiteral("no control ") + s.left(eq);
+        if (c->kind == paintcalc::ControlKind::CheckBox) in.setTick(name, value == "1");
+        else in.setText(name, value);
+    }
+    return QString::fromStdString(paintcalc::OutcomeLine(paintcalc::Calculate(def->rule, in)));
+}
+
+// Records every box instead of showing it, for as long as it lives.
+class BoxRecorder {
+public:
+    BoxRecorder() {
+        paintcalc::SetBoxHandler([this](const paintcalc::BoxRequest& r) {
+            boxes.append(r);
+            focusAtBox.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        });
+    }
+    ~BoxRecorder() { paintcalc::SetBoxHandler({}); }
+    BoxRecorder(const BoxRecorder&) = delete;
+    BoxRecorder& operator=(const BoxRecorder&) = delete;
+    QList<paintcalc::BoxRequest> boxes;
+    QStringList focusAtBox;  // the focused control when each box appeared
+};
+
+// Closes any modal box left open and reports it, so that a widget test never hangs on one.
+inline void ArmModalWatchdog() {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            std::fprintf(stderr, "FAIL: unexpected modal box '%s'\n", qPrintable(modal->windowTitle()));
+            modal->close();
+            QCoreApplication::exit(1);
+            std::_Exit(1);
+        }
+    });
+    timer->start(200);
+}
+
+}  // namespace testing_support
+
+// main() of a widget test: offscreen, with the modal watchdog armed.
+#define PAINTCALC_WIDGET_TEST_MAIN(TestClass)               \
+    int main(int argc, char** argv) {                       \
+        qputenv("QT_QPA_PLATFORM", "offscreen");            \
+        QApplication app(argc, argv);                       \
+        QApplication::setQuitOnLastWindowClosed(false);     \
+        testing_support::ArmModalWatchdog();                \
+        TestClass tc;                                       \
+        return QTest::qExec(&tc, argc, argv);               \
+    }
