@@ -1,7 +1,27 @@
-// The painted area of framing of open door openings. Only the window itself so far: its controls and rule are still to come.
+// The painted area of the framing of open door openings (frame and casings, no leaf):
+// partitions of normal thickness or 140-160 mm, and pre-oiled parts with the factor 0.4.
 #include "calculators/units.h"
+#include "frame/doors.h"
 
 namespace paintcalc::units {
+
+namespace {
+
+void Button1Click(Press& p) {
+    if (p.empty("Edit2")) p.fail("Edit2", kDoorAreaMessage);
+    if (!p.ticked("CheckBox3")) p.fail("", "Поставьте галочку для состава заполнения!");
+
+    // Where the normal rule and the 140-160 mm rule both match, the later one stands.
+    static const std::vector<DoorRule> rules = {
+        {{"CheckBox3"}, {"CheckBox4"}, {0.9L}},
+        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {1.1L}},
+        {{"CheckBox3", "CheckBox4"}, {}, {0.9L, 0.4L}},
+        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {1.1L, 0.4L}},
+    };
+    ApplyDoorRules(p, p.number("Edit2"), rules);
+}
+
+}  // namespace
 
 const CalculatorDef& arka() {
     static const CalculatorDef def = [] {
@@ -11,6 +31,46 @@ const CalculatorDef& arka() {
         d.caption = "Калькулятор окраски дверных проемов - обрамление открытого проема";
         d.width = 492;
         d.height = 573;
+        d.rule = Button1Click;
+
+        DoorLayout layout(d);
+        layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
+                        {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ - ОБРАМЛЕНИЕ ОТКРЫТОГО ПРОЕМА:"}});
+        layout.prompts(
+            145, 161,
+            {{{{"Label3", "Введите площадь дверных проемов "}, {"Label10", "по наружному обводу коробок: "}},
+              "Edit2",
+              "Введите площадь дверных проемов по наружному обводу коробок:",
+              {"Label5", "м2"}}});
+        layout.instruction("Label9", "Поставьте галочку там, где условие выполняется:");
+        layout.block(
+            57,
+            [](Sheet& s, int y) {
+                const DoorColumn* c = kDoorGrid;
+                DoorPanel(
+                    s, "StaticText4",
+                    "Перегородки, состав заполнения: коробка, наличники с двух сторон (с учетом нормальной "
+                    "толщины коробок):",
+                    c[0].x, y, c[0].w, 57, "CheckBox3");
+                DoorPanel(s, "StaticText5",
+                          "Дополнительно поставьте галочку, если перегородки толщиной 140-160 мм с коробками "
+                          "на всю ширину перегородки:",
+                          c[1].x, y, c[2].right() - c[1].x, 57, "CheckBox6");
+            },
+            true);
+        layout.preOiled();
+        layout.result(
+            {{"Label13", "Площадь окрашиваемой поверхности"},
+             {"Label24", "заполнения дверных проемов - "},
+             {"Label25", "обрамление открытого проема:"}},
+            115,
+            "Площадь окрашиваемой поверхности заполнения дверных проемов - обрамление открытого проема:");
+        layout.finish();
+
+        d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox4", "CheckBox3", "CheckBox6"};
+        d.resetOrder = {"Edit2", "Edit4", "CheckBox3", "CheckBox6", "CheckBox4"};
+        d.resultFields = {"Edit4"};
+        d.errorField = "Edit4";
         return d;
     }();
     return def;

@@ -1,7 +1,39 @@
-// The painted area of door openings with glazed leaves. Only the window itself so far: its controls and rule are still to come.
+// The painted area of the fillings of door openings with glazed leaves: stone walls (with
+// their casings) or partitions (normal or 140-160 mm) and pre-oiled parts choose the factor.
 #include "calculators/units.h"
+#include "frame/doors.h"
 
 namespace paintcalc::units {
+
+namespace {
+
+void Button1Click(Press& p) {
+    if (p.empty("Edit2")) p.fail("Edit2", kDoorAreaMessage);
+    if (p.ticked("CheckBox1") && p.ticked("CheckBox3")) p.fail("", kDoorOnlyOneMessage);
+    if (p.ticked("CheckBox5") && p.ticked("CheckBox7")) p.fail("", kDoorOnlyOneCasingMessage);
+    if (!p.ticked("CheckBox1") && !p.ticked("CheckBox3")) p.fail("", kDoorPutTickMessage);
+    if (p.ticked("CheckBox5") && !p.ticked("CheckBox1")) p.fail("", kDoorTicksWrongMessage);
+    if (p.ticked("CheckBox7") && !p.ticked("CheckBox1")) p.fail("", kDoorTicksWrongMessage);
+    if (p.ticked("CheckBox6") && !p.ticked("CheckBox3")) p.fail("", kDoorTicksWrongMessage);
+
+    // Stone walls, then partitions; where a plain rule and its modifier's rule both match,
+    // the later one stands. Pre-oiled parts leave stone walls unchanged (1.0).
+    static const std::vector<DoorRule> rules = {
+        {{"CheckBox1"}, {"CheckBox4"}, {1.8L}},
+        {{"CheckBox1", "CheckBox5"}, {"CheckBox4"}, {2.0L}},
+        {{"CheckBox1", "CheckBox7"}, {"CheckBox4"}, {2.2L}},
+        {{"CheckBox1", "CheckBox4"}, {}, {1.8L, 1.0L}},
+        {{"CheckBox1", "CheckBox5", "CheckBox4"}, {}, {2.0L, 1.0L}},
+        {{"CheckBox1", "CheckBox7", "CheckBox4"}, {}, {2.2L, 1.0L}},
+        {{"CheckBox3"}, {"CheckBox4"}, {2.1L}},
+        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {2.3L}},
+        {{"CheckBox3", "CheckBox4"}, {}, {2.1L, 0.3L}},
+        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {2.3L, 0.3L}},
+    };
+    ApplyDoorRules(p, p.number("Edit2"), rules);
+}
+
+}  // namespace
 
 const CalculatorDef& dveriosteklenie() {
     static const CalculatorDef def = [] {
@@ -11,6 +43,54 @@ const CalculatorDef& dveriosteklenie() {
         d.caption = "Калькулятор окраски дверных проемов с остекленными дверными полотнами";
         d.width = 492;
         d.height = 639;
+        d.rule = Button1Click;
+
+        DoorLayout layout(d);
+        layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
+                        {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ С ОСТЕКЛЕННЫМИ ДВЕРНЫМИ ПОЛОТНАМИ:"}});
+        layout.prompts(
+            161, 161,
+            {{{{"Label3", "Введите площадь дверных проемов "}, {"Label10", "по наружному обводу коробок: "}},
+              "Edit2",
+              "Введите площадь дверных проемов по наружному обводу коробок:",
+              {"Label5", "м2"}}});
+        layout.instruction("Label9", "Поставьте галочку там, где условие выполняется:");
+        layout.block(
+            2 * 57,
+            [](Sheet& s, int y) {
+                const DoorColumn* c = kDoorGrid;
+                DoorPanel(s, "StaticText3", "Стены каменные, состав заполнения: коробка, полотно:", c[0].x, y,
+                          c[0].w, 57, "CheckBox1");
+                DoorPanel(s, "StaticText6", "С наличниками с одной стороны проема:", c[1].x, y, c[1].w, 57,
+                          "CheckBox5");
+                DoorPanel(s, "StaticText1", "С наличниками с двух сторон проема:", c[2].x, y, c[2].w, 57,
+                          "CheckBox7");
+                y += 57;
+                DoorPanel(s, "StaticText4",
+                          "Перегородки, состав заполнения: коробка, полотно, с наличниками с двух сторон (с "
+                          "учетом нормальной толщины коробок):",
+                          c[0].x, y, c[0].w, 57, "CheckBox3");
+                DoorPanel(s, "StaticText5",
+                          "Дополнительно поставьте галочку, если перегородки толщиной 140-160 мм с коробками "
+                          "на всю ширину перегородки:",
+                          c[1].x, y, c[2].right() - c[1].x, 57, "CheckBox6");
+            },
+            true);
+        layout.preOiled();
+        layout.result(
+            {{"Label13", "Площадь окрашиваемой поверхности"},
+             {"Label24", "заполнения дверных проемов "},
+             {"Label25", "с остекленными дверными полотнами:"}},
+            115,
+            "Площадь окрашиваемой поверхности заполнения дверных проемов с остекленными дверными полотнами:");
+        layout.finish();
+
+        d.tabOrder = {"Edit2",     "Button1",   "Button2",   "Edit4",     "CheckBox1",
+                      "CheckBox4", "CheckBox5", "CheckBox7", "CheckBox3", "CheckBox6"};
+        d.resetOrder = {"Edit2",     "Edit4",     "CheckBox1", "CheckBox3",
+                        "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7"};
+        d.resultFields = {"Edit4"};
+        d.errorField = "Edit4";
         return d;
     }();
     return def;

@@ -1,7 +1,23 @@
-// The painted area of closet doors. Only the window itself so far: its controls and rule are still to come.
+// The painted area of closet doors: partitions with frame, leaf and casings on one side,
+// the factor 2.1, times 0.3 for pre-oiled parts.
 #include "calculators/units.h"
+#include "frame/doors.h"
 
 namespace paintcalc::units {
+
+namespace {
+
+void Button1Click(Press& p) {
+    if (p.empty("Edit2")) p.fail("Edit2", kDoorAreaMessage);
+
+    static const std::vector<DoorRule> rules = {
+        {{}, {"CheckBox4"}, {2.1L}},
+        {{"CheckBox4"}, {}, {2.1L, 0.3L}},
+    };
+    ApplyDoorRules(p, p.number("Edit2"), rules);
+}
+
+}  // namespace
 
 const CalculatorDef& shkafniedveri() {
     static const CalculatorDef def = [] {
@@ -11,6 +27,34 @@ const CalculatorDef& shkafniedveri() {
         d.caption = "Калькулятор окраски дверных проемов - шкафные двери";
         d.width = 492;
         d.height = 513;
+        d.rule = Button1Click;
+
+        DoorLayout layout(d);
+        layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
+                        {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ - ШКАФНЫЕ ДВЕРИ:"}});
+        layout.prompts(
+            113, 161,
+            {{{{"Label3", "Введите площадь дверных проемов "}, {"Label10", "по наружному обводу коробок: "}},
+              "Edit2",
+              "Введите площадь дверных проемов по наружному обводу коробок:",
+              {"Label5", "м2"}}});
+        const int width = d.width;
+        layout.block(25, [width](Sheet& s, int y) {
+            DoorPanel(s, "StaticText4",
+                      "Перегородки, состав заполнения: коробка, полотно, наличники с одной стороны",
+                      (width - 433) / 2, y, 433, 25);
+        });
+        layout.preOiled();
+        layout.result({{"Label13", "Площадь окрашиваемой поверхности"},
+                       {"Label24", "заполнения дверных проемов - "},
+                       {"Label25", "шкафные двери:"}},
+                      115, "Площадь окрашиваемой поверхности заполнения дверных проемов - шкафные двери:");
+        layout.finish();
+
+        d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox4"};
+        d.resetOrder = {"Edit2", "Edit4", "CheckBox4"};
+        d.resultFields = {"Edit4"};
+        d.errorField = "Edit4";
         return d;
     }();
     return def;

@@ -16,8 +16,8 @@ int CountTicked(const Press& press, std::initializer_list<std::string_view> boxe
         std::count_if(boxes.begin(), boxes.end(), [&](std::string_view b) { return press.ticked(b); }));
 }
 
-void ApplyFactorRules(Press& press, Extended area, const std::vector<FactorRule>& rules, Extended sashes) {
-    for (const FactorRule& rule : rules) {
+void ApplyDoorRules(Press& press, Extended area, const std::vector<DoorRule>& rules, Extended sashes) {
+    for (const DoorRule& rule : rules) {
         const bool matches = std::all_of(rule.ticked.begin(), rule.ticked.end(),
                                          [&](const std::string& b) { return press.ticked(b); }) &&
                              std::none_of(rule.clear.begin(), rule.clear.end(),
@@ -30,8 +30,8 @@ void ApplyFactorRules(Press& press, Extended area, const std::vector<FactorRule>
     }
 }
 
-void PanelWithBox(Sheet& sheet, std::string panel, std::string text, int x, int y, int w, int h,
-                  std::string box) {
+void DoorPanel(Sheet& sheet, std::string panel, std::string text, int x, int y, int w, int h,
+               std::string box) {
     std::string describe = text;
     sheet.cell(std::move(panel), std::move(text), x, y, w, h);
     if (!box.empty()) sheet.check(std::move(box), x + w + 5, y + (h - 17) / 2, std::move(describe));
@@ -50,16 +50,17 @@ void DoorLayout::heading(const std::vector<NamedText>& lines) {
     });
 }
 
-void DoorLayout::prompts(int pictureWidth, int pictureHeight, const std::vector<Prompt>& prompts) {
+void DoorLayout::prompts(int pictureWidth, int pictureHeight, const std::vector<DoorPrompt>& prompts) {
     int promptsHeight = 0;
-    for (const Prompt& p : prompts) promptsHeight += static_cast<int>(p.lines.size()) * kLine + 2 + 21 + 10;
+    for (const DoorPrompt& p : prompts)
+        promptsHeight += static_cast<int>(p.lines.size()) * kLine + 2 + 21 + 10;
     promptsHeight -= 10;
     const int width = def_.width;
     const std::string picture = def_.unit;
     block(std::max(pictureHeight, promptsHeight), [=](Sheet& s, int y) {
         s.image("Image1", width - pictureWidth - kMargin, y, pictureWidth, pictureHeight, picture);
         int py = y + std::max(0, (pictureHeight - promptsHeight) / 2);
-        for (const Prompt& p : prompts) {
+        for (const DoorPrompt& p : prompts) {
             for (const auto& [name, text] : p.lines) {
                 s.label(name, text, kMargin, py);
                 py += kLine;

@@ -15,10 +15,10 @@
 namespace paintcalc {
 
 inline constexpr const char* kDoorAreaMessage = "Введите площадь дверных проемов !";
-inline constexpr const char* kOnlyOneTickMessage = "Оставьте только одну галочку !";
-inline constexpr const char* kOnlyOneCasingMessage = "Оставьте только одну галочку для наличников!";
-inline constexpr const char* kPutTickMessage = "Поставьте галочку !";
-inline constexpr const char* kTicksWrongMessage = "Галочки расставлены неверно!";
+inline constexpr const char* kDoorOnlyOneMessage = "Оставьте только одну галочку !";
+inline constexpr const char* kDoorOnlyOneCasingMessage = "Оставьте только одну галочку для наличников!";
+inline constexpr const char* kDoorPutTickMessage = "Поставьте галочку !";
+inline constexpr const char* kDoorTicksWrongMessage = "Галочки расставлены неверно!";
 
 // The result field of every door window.
 inline constexpr const char* kDoorResultField = "Edit4";
@@ -28,7 +28,7 @@ int CountTicked(const Press& press, std::initializer_list<std::string_view> boxe
 
 // One rule of a door window's factor table. It matches when every box of `ticked` is ticked,
 // every box of `clear` is clear and, where `sashes` is not 0, the sash count equals it.
-struct FactorRule {
+struct DoorRule {
     std::vector<std::string> ticked;
     std::vector<std::string> clear;
     std::vector<Extended> factors;  // the product is area x factors[0] x factors[1] ..., left to right
@@ -38,12 +38,12 @@ struct FactorRule {
 // Runs the rules in their order. Every rule that matches forms its product from the area,
 // rounds it to hundredths and writes it into the result field, so where several match the
 // last one's value is the one shown.
-void ApplyFactorRules(Press& press, Extended area, const std::vector<FactorRule>& rules, Extended sashes = 0);
+void ApplyDoorRules(Press& press, Extended area, const std::vector<DoorRule>& rules, Extended sashes = 0);
 
 using NamedText = std::pair<std::string, std::string>;  // control name, text
 
 // A prompt: its label lines, the field under them and the unit label to the field's right.
-struct Prompt {
+struct DoorPrompt {
     std::vector<NamedText> lines;
     std::string field;
     std::string describe;  // the prompt's text as the headless tool names the field
@@ -51,18 +51,18 @@ struct Prompt {
 };
 
 // The columns of a grid of condition panels: each panel is followed by its check box.
-struct GridColumn {
+struct DoorColumn {
     int x = 0, w = 0;
     constexpr int right() const { return x + w; }
 };
 
 // The three columns of the grids of the solid-leaf, glazed-leaf and open-framing windows.
-inline constexpr GridColumn kDoorGrid[3] = {{8, 170}, {206, 114}, {348, 114}};
+inline constexpr DoorColumn kDoorGrid[3] = {{6, 204}, {238, 98}, {364, 98}};
 
 // A panel of the grid with its check box to its right, vertically centred (no box when
 // box is empty).
-void PanelWithBox(Sheet& sheet, std::string panel, std::string text, int x, int y, int w, int h,
-                  std::string box = {});
+void DoorPanel(Sheet& sheet, std::string panel, std::string text, int x, int y, int w, int h,
+               std::string box = {});
 
 class DoorLayout {
   public:
@@ -75,7 +75,7 @@ class DoorLayout {
     // Centred heading lines in the smaller label type.
     void heading(const std::vector<NamedText>& lines);
     // The picture Image1 at the right, the prompts at the left beside it.
-    void prompts(int pictureWidth, int pictureHeight, const std::vector<Prompt>& prompts);
+    void prompts(int pictureWidth, int pictureHeight, const std::vector<DoorPrompt>& prompts);
     // A centred italic line (an instruction or a notice).
     void instruction(std::string name, std::string text, bool attached = false);
     // "Поставьте галочку, если условие выполняется:" over "Детали проолифленные:" and CheckBox4.
