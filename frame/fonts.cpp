@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include <QStringList>
+
 namespace paintcalc {
 
 namespace {
@@ -12,7 +14,10 @@ QFont TimesNewRoman(int pixels) {
 }  // namespace
 
 QFont WindowFont() {
-    QFont f(QStringLiteral("MS Sans Serif"));
+    // Where "MS Sans Serif" is missing, Liberation Sans (Arial's metrics) comes closest to its
+    // widths; the generic sans-serif fallback is often much wider and cuts off the cell texts.
+    QFont f;
+    f.setFamilies(QStringList{QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
     f.setStyleHint(QFont::SansSerif);
     f.setPointSize(8);
     return f;
@@ -40,6 +45,8 @@ QFont RoleFont(FontRole role, bool bold, bool italic) {
 }
 
 // A 16-pixel cell height is about a 14-pixel character height in Times New Roman.
-QFont ButtonFont() { return TimesNewRoman(14); }
+QFont ButtonFont() {
+    return TimesNewRoman(14);
+}
 
 }  // namespace paintcalc
