@@ -1,17 +1,78 @@
-// The painted area of window openings of industrial buildings. Only the window itself so far: its controls and rule are still to come.
+// The painted area of window openings of industrial buildings, separate sashes in stone walls:
+// a condition table of two rows, windows of up to 4 m2 and of more than 4 m2. The row captions
+// are never compared with the entered area; the tick alone chooses the row.
 #include "calculators/units.h"
+#include "frame/opening.h"
 
 namespace paintcalc::units {
 
+namespace {
+
+// The condition table: columns kind of filling, composition, row box.
+constexpr int kKindW = 105, kCompositionW = 233, kBoxColumnW = 22;
+constexpr int kTableX = 14;
+constexpr int kCompositionX = kTableX + kKindW;
+constexpr int kRowBoxX = kCompositionX + kCompositionW + (kBoxColumnW - 17) / 2;
+constexpr int kHeaderH = 34, kRowH = 46;
+constexpr int kTableH = kHeaderH + 2 * kRowH;
+
+const char* const kComposition =
+    "Стены каменные, состав заполнения: коробка, переплет, раскладки, монтажные подоконные доски";
+
+void Conditions(Sheet& s, int top) {
+    s.cell("StaticText1", "Характеристика заполнения", kTableX, top, kKindW, kHeaderH);
+    s.cell("StaticText2", "", kCompositionX, top, kCompositionW + kBoxColumnW, kHeaderH);
+    struct Row {
+        const char *kindCell, *kind, *compositionCell, *box;
+    };
+    const Row rows[] = {
+        {"StaticText4", "Площадью до 4 м2 с раздельными переплетами", "StaticText3", "CheckBox1"},
+        {"StaticText5", "Площадью более 4 м2 с раздельными переплетами", "StaticText6", "CheckBox2"},
+    };
+    int y = top + kHeaderH;
+    for (const Row& r : rows) {
+        s.cell(r.kindCell, r.kind, kTableX, y, kKindW, kRowH);
+        s.cell(r.compositionCell, kComposition, kCompositionX, y, kCompositionW, kRowH);
+        s.check(r.box, kRowBoxX, y + (kRowH - 17) / 2, std::string(r.kind) + " — " + kComposition);
+        y += kRowH;
+    }
+}
+
+// Exactly one of the two rows.
+void TickTestsOf(const OpeningTicks& t) {
+    t.exactlyOneOf({"CheckBox1", "CheckBox2"});
+}
+
+// Row, glazing; N = 1, N = 2, N = 1 pre-oiled, N = 2 pre-oiled.
+const std::vector<OpeningRow>& Factors() {
+    static const std::vector<OpeningRow> rows = {
+        {"CheckBox1", "", false, {2.1L}, {3.2L}, {2.1L, 0.3L}, {3.2L, 0.3L}},  // up to 4 m2
+        {"CheckBox2", "", false, {1.7L}, {2.6L}, {1.7L, 0.2L}, {2.6L, 0.2L}},  // over 4 m2
+    };
+    return rows;
+}
+
+}  // namespace
+
 const CalculatorDef& oknapromish() {
     static const CalculatorDef def = [] {
-        CalculatorDef d;
-        d.form = 22;
-        d.unit = "oknapromish";
-        d.caption = "Калькулятор окраски оконных проемов промышленных зданий";
-        d.width = 492;
-        d.height = 599;
-        return d;
+        OpeningWindow w;
+        w.form = 22;
+        w.unit = "oknapromish";
+        w.caption = "Калькулятор окраски оконных проемов промышленных зданий";
+        w.height = 599;
+        w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
+                     {"Label6", "ЗАПОЛНЕНИЯ  ОКОННЫХ ПРОЕМОВ ПРОМЫШЛЕННЫХ ЗДАНИЙ"}};
+        w.headingFont = FontRole::LabelSmall;
+        w.pictureWidth = 73;
+        w.pictureHeight = 153;
+        w.picturePlace = OpeningWindow::PicturePlace::BelowHeading;
+        w.promptsCentred = false;
+        w.conditionsHeight = kTableH;
+        w.conditions = Conditions;
+        w.modifierBoxX = kRowBoxX;
+        w.resultLastLine = "промышленных зданий:";
+        return OpeningCalculator(w, [](Press& p) { OpeningRule(p, TickTestsOf, Factors()); });
     }();
     return def;
 }

@@ -1,17 +1,112 @@
-// The painted area of window openings with paired sashes. Only the window itself so far: its controls and rule are still to come.
+// The painted area of window openings with paired sashes in residential and public buildings:
+// a condition table of four rows, two of them with a triple-glazing box; triple glazing
+// only with two sashes.
 #include "calculators/units.h"
+#include "frame/opening.h"
 
 namespace paintcalc::units {
 
+namespace {
+
+// The condition table: columns kind of filling, composition, row box, triple glazing, its box.
+constexpr int kKindW = 89, kCompositionW = 233, kBoxColumnW = 22, kGlazingW = 97;
+constexpr int kTableW = kKindW + kCompositionW + kBoxColumnW + kGlazingW + kBoxColumnW;
+constexpr int kTableX = (492 - kTableW) / 2;
+constexpr int kCompositionX = kTableX + kKindW;
+constexpr int kRowBoxX = kCompositionX + kCompositionW + (kBoxColumnW - 17) / 2;
+constexpr int kGlazingX = kCompositionX + kCompositionW + kBoxColumnW;
+constexpr int kGlazingBoxX = kGlazingX + kGlazingW + (kBoxColumnW - 17) / 2;
+constexpr int kRowH = 34;
+constexpr int kTableH = 5 * kRowH;
+
+const char* const kTriple = "С тройным остеклением";
+
+void Conditions(Sheet& s, int top) {
+    s.cell("StaticText1", "Характеристика заполнения", kTableX, top, kKindW, kRowH);
+    s.cell("StaticText2", "", kCompositionX, top, kTableW - kKindW, kRowH);
+
+    struct Row {
+        const char *kindCell, *kind, *compositionCell, *composition, *box;
+    };
+    const Row rows[] = {
+        {nullptr, "", "StaticText3", "Стены каменные, состав заполнения: коробка, переплет, подоконная доска",
+         "CheckBox1"},
+        {nullptr, "", "StaticText5",
+         "Стены каменные, состав заполнения: коробка, переплет, без подоконной доски", "CheckBox2"},
+        {"StaticText8", "Фрамуги", "StaticText9",
+         "Перегородки, состав заполнения: переплет, наличники с двух сторон", "CheckBox3"},
+        {"StaticText10", "Витринное деревянное", "StaticText11",
+         "Стены каменные, состав заполнения: коробка, переплет", "CheckBox7"},
+    };
+    int y = top + kRowH;
+    // The kind cell of the two stone-wall rows and the glazing cell of the last two rows span two rows.
+    s.cell("StaticText4", "", kTableX, y, kKindW, 2 * kRowH);
+    s.cell("StaticText12", "", kGlazingX, y + 2 * kRowH, kGlazingW, 2 * kRowH);
+    for (const Row& r : rows) {
+        if (r.kindCell) s.cell(r.kindCell, r.kind, kTableX, y, kKindW, kRowH);
+        s.cell(r.compositionCell, r.composition, kCompositionX, y, kCompositionW, kRowH);
+        const std::string kind = r.kindCell ? std::string(r.kind) + " — " : std::string();
+        s.check(r.box, kRowBoxX, y + (kRowH - 17) / 2, kind + r.composition);
+        y += kRowH;
+    }
+    y = top + kRowH;
+    s.cell("StaticText6", kTriple, kGlazingX, y, kGlazingW, kRowH);
+    s.check("CheckBox5", kGlazingBoxX, y + (kRowH - 17) / 2, kTriple);
+    y += kRowH;
+    s.cell("StaticText7", kTriple, kGlazingX, y, kGlazingW, kRowH);
+    s.check("CheckBox6", kGlazingBoxX, y + (kRowH - 17) / 2, kTriple);
+}
+
+// Triple glazing needs two sashes and its own row; exactly one row, at most one glazing box.
+void TickTestsOf(const OpeningTicks& t) {
+    if (t.ticked("CheckBox1") && t.ticked("CheckBox5") && t.sashes() != "2")
+        t.fail(kOpeningTripleGlazingMessage);
+    if (t.ticked("CheckBox2") && t.ticked("CheckBox6") && t.sashes() != "2")
+        t.fail(kOpeningTripleGlazingMessage);
+    const int rows = t.count({"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox7"});
+    if (rows >= 2) t.fail(kOpeningOnlyOneMessage);
+    if (t.ticked("CheckBox5") && t.ticked("CheckBox6")) t.fail(kOpeningOnlyOneMessage);
+    if (rows == 0) t.fail(kOpeningPutTickMessage);
+    if (t.ticked("CheckBox5") && !t.ticked("CheckBox1")) t.fail(kOpeningTicksWrongMessage);
+    if (t.ticked("CheckBox6") && !t.ticked("CheckBox2")) t.fail(kOpeningTicksWrongMessage);
+}
+
+// Row, glazing box, glazed; N = 1, N = 2, N = 1 pre-oiled, N = 2 pre-oiled. The one-sash cells
+// of the triple-glazing rows are ruled out by the tick tests.
+const std::vector<OpeningRow>& Factors() {
+    static const std::vector<OpeningRow> rows = {
+        {"CheckBox1", "CheckBox5", false, {1.0L}, {2.5L}, {1.0L, 1.0L}, {2.5L, 0.3L}},
+        {"CheckBox1", "CheckBox5", true, {}, {2.5L, 1.5L}, {}, {2.5L, 1.5L, 0.3L}},
+        {"CheckBox2", "CheckBox6", false, {1.0L}, {2.2L}, {1.0L, 1.0L}, {2.2L, 1.0L}},
+        {"CheckBox2", "CheckBox6", true, {}, {2.2L, 1.5L}, {}, {2.2L, 1.5L}},
+        {"CheckBox3", "", false, {1.6L}, {1.0L}, {1.6L, 0.7L}, {1.0L, 1.0L}},     // transoms
+        {"CheckBox7", "", false, {1.75L}, {3.5L}, {1.75L, 0.45L}, {3.5L, 0.9L}},  // shop window
+    };
+    return rows;
+}
+
+}  // namespace
+
 const CalculatorDef& oknasparen() {
     static const CalculatorDef def = [] {
-        CalculatorDef d;
-        d.form = 21;
-        d.unit = "oknasparen";
-        d.caption = "Калькулятор окраски оконных проемов со спаренными переплетами";
-        d.width = 492;
-        d.height = 617;
-        return d;
+        OpeningWindow w;
+        w.form = 21;
+        w.unit = "oknasparen";
+        w.caption = "Калькулятор окраски оконных проемов со спаренными переплетами";
+        w.height = 617;
+        w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ ЗАПОЛНЕНИЯ"},
+                     {"Label6", "ОКОННЫХ ПРОЕМОВ ЖИЛЫХ И ОБЩЕСТВЕННЫХ ЗДАНИЙ"},
+                     {"Label16", "СО СПАРЕННЫМИ ПЕРЕПЛЕТАМИ"}};
+        w.headingFont = FontRole::LabelSmall;
+        w.pictureWidth = 73;
+        w.pictureHeight = 153;
+        w.picturePlace = OpeningWindow::PicturePlace::FromLastHeading;
+        w.promptsCentred = false;
+        w.conditionsHeight = kTableH;
+        w.conditions = Conditions;
+        w.modifierBoxX = kRowBoxX;
+        w.resultLastLine = "со спаренными переплетами:";
+        return OpeningCalculator(w, [](Press& p) { OpeningRule(p, TickTestsOf, Factors()); });
     }();
     return def;
 }
