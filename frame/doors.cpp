@@ -8,7 +8,7 @@ namespace {
 constexpr int kLine = 16;       // line pitch of the 13-pixel label font
 constexpr int kSmallLine = 14;  // line pitch of the 11-pixel heading font
 constexpr int kAttachGap = 4;   // distance of an attached block from the one above
-constexpr int kMargin = 12;     // left margin of prompts and result lines
+constexpr int kMargin = 8;      // left margin of prompts and result lines
 }  // namespace
 
 int CountTicked(const Press& press, std::initializer_list<std::string_view> boxes) {
@@ -58,7 +58,7 @@ void DoorLayout::prompts(int pictureWidth, int pictureHeight, const std::vector<
     const int width = def_.width;
     const std::string picture = def_.unit;
     block(std::max(pictureHeight, promptsHeight), [=](Sheet& s, int y) {
-        s.image("Image1", width - pictureWidth - kMargin, y, pictureWidth, pictureHeight, picture);
+        s.image("Image1", width - pictureWidth - 6, y, pictureWidth, pictureHeight, picture);
         int py = y + std::max(0, (pictureHeight - promptsHeight) / 2);
         for (const DoorPrompt& p : prompts) {
             for (const auto& [name, text] : p.lines) {
