@@ -8,7 +8,7 @@ namespace paintcalc::units {
 namespace {
 
 constexpr int kRowsX = 119;          // left edge of the condition rows, centred on the separators
-constexpr int kBoxX = kRowsX + 238;  // the column of the row boxes and of CheckBox4
+constexpr int kBoxX = kRowsX + 236;  // the column of the row boxes and of CheckBox4
 constexpr int kLine = 16;
 const char* const kSeparator = "_______________________________________";  // 39 underscores
 
@@ -37,8 +37,9 @@ const std::vector<ConditionRow>& Rows() {
     return rows;
 }
 
+// The lines of a row, its separator under them and a little space before the next row.
 constexpr int RowHeight(int lines) {
-    return lines * kLine + 10;
+    return (lines + 1) * kLine + 4;
 }
 
 // Each row: its lines, the box at the right end of the last line, then the separator.
@@ -52,8 +53,8 @@ void Conditions(Sheet& s, int top) {
             y += kLine;
         }
         s.check(row.box, kBoxX, y - kLine - 1, describe);
-        s.label(row.separator, kSeparator, kRowsX, y - 6);
-        y += RowHeight(0);
+        s.label(row.separator, kSeparator, kRowsX, y);
+        y += kLine + 4;
     }
 }
 
