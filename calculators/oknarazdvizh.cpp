@@ -49,6 +49,7 @@ void Conditions(Sheet& s, int top) {
         std::string describe;
         for (const auto& [name, text] : row.lines) {
             s.label(name, text, kRowsX, y);
+            if (!describe.empty() && describe.back() != ' ') describe += ' ';
             describe += text;
             y += kLine;
         }

@@ -49,12 +49,15 @@ void Conditions(Sheet& s, int top) {
         s.check(r.box, kRowBoxX, y + (kRowH - 17) / 2, kind + r.composition);
         y += kRowH;
     }
+    // The triple-glazing cells and boxes of the two stone-wall rows.
     y = top + kRowH;
     s.cell("StaticText6", kTriple, kGlazingX, y, kGlazingW, kRowH);
-    s.check("CheckBox5", kGlazingBoxX, y + (kRowH - 17) / 2, kTriple);
+    s.check("CheckBox5", kGlazingBoxX, y + (kRowH - 17) / 2,
+            std::string(rows[0].composition) + " — " + kTriple);
     y += kRowH;
     s.cell("StaticText7", kTriple, kGlazingX, y, kGlazingW, kRowH);
-    s.check("CheckBox6", kGlazingBoxX, y + (kRowH - 17) / 2, kTriple);
+    s.check("CheckBox6", kGlazingBoxX, y + (kRowH - 17) / 2,
+            std::string(rows[1].composition) + " — " + kTriple);
 }
 
 // Triple glazing needs two sashes and its own row; exactly one row, at most one glazing box.
