@@ -6,6 +6,7 @@
 
 #include "app/forms.h"
 #include "app/prob02.h"
+#include "frame/jpeg.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(paintcalc::ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
     CreateWindows();
     Form1->show();

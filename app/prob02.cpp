@@ -11,6 +11,7 @@
 #include "app/forms.h"
 #include "frame/boxes.h"
 #include "frame/fonts.h"
+#include "frame/jpeg.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ TForm1::TForm1()
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(paintcalc::ApplicationTitle());
+    setWindowIcon(paintcalc::ProgramIcon());
     setFont(paintcalc::WindowFont());
 
     auto* file = menuBar()->addMenu(QStringLiteral("&Файл"));

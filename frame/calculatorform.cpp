@@ -9,6 +9,7 @@
 
 #include "boxes.h"
 #include "fonts.h"
+#include "jpeg.h"
 #include "keyfilter.h"
 
 namespace paintcalc {
@@ -82,9 +83,12 @@ QWidget* MakeControl(const Control& c, QWidget* parent, int clientWidth) {
             w = button;
             break;
         }
-        case ControlKind::Image:
-            w = new PictureBox(parent);
+        case ControlKind::Image: {
+            auto* box = new PictureBox(parent);
+            box->setPicture(EmbeddedPicture(Q(c.picture)));
+            w = box;
             break;
+        }
     }
     w->setGeometry(c.x, c.y, c.w, c.h);
     return w;
@@ -98,6 +102,7 @@ CalculatorForm::CalculatorForm(const CalculatorDef& def)
       def_(def) {
     setObjectName(QStringLiteral("Form%1").arg(def.form));
     setWindowTitle(Q(def.caption));
+    setWindowIcon(ProgramIcon());
     build();
 }
 
