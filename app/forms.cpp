@@ -9,9 +9,9 @@ namespace {
 paintcalc::CalculatorForm* windows[28] = {};
 }
 
-#define PAINTCALC_CALCULATOR_WINDOW(N)                                                \
-    TForm##N* Form##N = nullptr;                                                      \
-    TForm##N::TForm##N() : CalculatorForm(*paintcalc::Calculators().at((N) - 2)) {}
+#define PAINTCALC_CALCULATOR_WINDOW(N) \
+    TForm##N* Form##N = nullptr;       \
+    TForm##N::TForm##N() : CalculatorForm(*paintcalc::Calculators().at((N)-2)) {}
 
 PAINTCALC_CALCULATOR_WINDOW(2)
 PAINTCALC_CALCULATOR_WINDOW(3)
@@ -79,11 +79,15 @@ void DestroyWindows() {
     }
     Form2 = nullptr, Form3 = nullptr, Form4 = nullptr, Form5 = nullptr, Form6 = nullptr, Form7 = nullptr;
     Form8 = nullptr, Form9 = nullptr, Form10 = nullptr, Form11 = nullptr, Form12 = nullptr, Form13 = nullptr;
-    Form14 = nullptr, Form15 = nullptr, Form16 = nullptr, Form17 = nullptr, Form18 = nullptr, Form19 = nullptr;
-    Form20 = nullptr, Form21 = nullptr, Form22 = nullptr, Form23 = nullptr, Form24 = nullptr, Form25 = nullptr;
+    Form14 = nullptr, Form15 = nullptr, Form16 = nullptr, Form17 = nullptr, Form18 = nullptr,
+    Form19 = nullptr;
+    Form20 = nullptr, Form21 = nullptr, Form22 = nullptr, Form23 = nullptr, Form24 = nullptr,
+    Form25 = nullptr;
     Form26 = nullptr, Form27 = nullptr;
     delete Form1;
     Form1 = nullptr;
 }
 
-paintcalc::CalculatorForm* CalculatorWindow(int form) { return form >= 2 && form <= 27 ? windows[form] : nullptr; }
+paintcalc::CalculatorForm* CalculatorWindow(int form) {
+    return form >= 2 && form <= 27 ? windows[form] : nullptr;
+}

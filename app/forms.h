@@ -4,11 +4,11 @@
 
 #include "frame/calculatorform.h"
 
-#define PAINTCALC_CALCULATOR_WINDOW(N)                 \
+#define PAINTCALC_CALCULATOR_WINDOW(N)                  \
     class TForm##N : public paintcalc::CalculatorForm { \
-    public:                                            \
-        TForm##N();                                    \
-    };                                                 \
+      public:                                           \
+        TForm##N();                                     \
+    };                                                  \
     extern TForm##N* Form##N;
 
 PAINTCALC_CALCULATOR_WINDOW(2)

@@ -50,7 +50,9 @@ constexpr int kStatusHeight = 25;
 
 }  // namespace
 
-QString TForm1::StatusNotice() { return QStringLiteral("Выберите вид работ, чтобы открыть калькулятор"); }
+QString TForm1::StatusNotice() {
+    return QStringLiteral("Выберите вид работ, чтобы открыть калькулятор");
+}
 
 QString TForm1::AboutText() {
     return QStringLiteral("Velmori Калькулятор окраски: площади окраски по нормам, 26 калькуляторов.");
@@ -99,8 +101,10 @@ TForm1::TForm1()
         b->setAutoDefault(false);
         b->setGeometry(17, 32 + 24 * (k - 1), 369, 25);
         connect(b, &QPushButton::clicked, this, [this, k] { ButtonClick(k); });
-        if (previous) QWidget::setTabOrder(previous, b);
-        else b->setFocus();
+        if (previous)
+            QWidget::setTabOrder(previous, b);
+        else
+            b->setFocus();
         previous = b;
     }
 
@@ -138,9 +142,13 @@ void TForm1::ButtonClick(int k) {
     w->move(outer.x() + outer.width(), outer.y());
 }
 
-void TForm1::N2Click() { close(); }
+void TForm1::N2Click() {
+    close();
+}
 
-void TForm1::N4Click() { paintcalc::ShowBox(paintcalc::BoxKind::Plain, AboutText()); }
+void TForm1::N4Click() {
+    paintcalc::ShowBox(paintcalc::BoxKind::Plain, AboutText());
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing the main window ends the program at once, open calculators included.

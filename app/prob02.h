@@ -6,7 +6,7 @@
 class QPushButton;
 
 class TForm1 : public QMainWindow {
-public:
+  public:
     TForm1();
 
     // Launcher of button k (1..26): hides the other calculators in ascending order, shows
@@ -18,6 +18,6 @@ public:
     static QString StatusNotice();
     static QString AboutText();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 };

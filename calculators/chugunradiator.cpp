@@ -5,15 +5,19 @@
 namespace paintcalc::units {
 
 const CalculatorDef& chugunradiator() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {8, "chugunradiator", "Калькулятор окраски чугунных радиаторов МС-140 500", 524,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННОГО РАДИАТОРА МС-140 500 "}},
-         {{"Label3", "Введите количество секций радиатора:"},
-             {"Label4", "(при длине секции - 93 мм, высоте - 588 мм)"}},
-         "штук",
-         {{"Label6", "Площадь окраски чугунных радиаторов:"}},
-         225, 225},
-        [](Press& p) { SingleFactorRule(p, 0.244L); });
+    static const CalculatorDef def =
+        SingleFactorCalculator({8,
+                                "chugunradiator",
+                                "Калькулятор окраски чугунных радиаторов МС-140 500",
+                                524,
+                                {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННОГО РАДИАТОРА МС-140 500 "}},
+                                {{"Label3", "Введите количество секций радиатора:"},
+                                 {"Label4", "(при длине секции - 93 мм, высоте - 588 мм)"}},
+                                "штук",
+                                {{"Label6", "Площадь окраски чугунных радиаторов:"}},
+                                225,
+                                225},
+                               [](Press& p) { SingleFactorRule(p, 0.244L); });
     return def;
 }
 

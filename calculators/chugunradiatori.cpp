@@ -5,15 +5,19 @@
 namespace paintcalc::units {
 
 const CalculatorDef& chugunradiatori() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {9, "chugunradiatori", "Калькулятор окраски чугунных радиаторов МС-140 300", 525,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННОГО РАДИАТОРА МС-140 300 "}},
-         {{"Label3", "Введите количество секций радиатора:"},
-             {"Label4", "(при длине секции - 93 мм, высоте - 388 мм)"}},
-         "штук",
-         {{"Label6", "Площадь окраски чугунных радиаторов:"}},
-         252, 233},
-        [](Press& p) { SingleFactorRule(p, 0.208L); });
+    static const CalculatorDef def =
+        SingleFactorCalculator({9,
+                                "chugunradiatori",
+                                "Калькулятор окраски чугунных радиаторов МС-140 300",
+                                525,
+                                {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННОГО РАДИАТОРА МС-140 300 "}},
+                                {{"Label3", "Введите количество секций радиатора:"},
+                                 {"Label4", "(при длине секции - 93 мм, высоте - 388 мм)"}},
+                                "штук",
+                                {{"Label6", "Площадь окраски чугунных радиаторов:"}},
+                                252,
+                                233},
+                               [](Press& p) { SingleFactorRule(p, 0.208L); });
     return def;
 }
 

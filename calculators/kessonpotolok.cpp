@@ -6,13 +6,16 @@ namespace paintcalc::units {
 
 const CalculatorDef& kessonpotolok() {
     static const CalculatorDef def = SingleFactorCalculator(
-        {11, "kessonpotolok", "Калькулятор окраски кесонных потолков", 433,
+        {11,
+         "kessonpotolok",
+         "Калькулятор окраски кесонных потолков",
+         433,
          {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ КЕСОННЫХ ПОТОЛКОВ"}},
-         {{"Label3", "Введите площадь горизонтальной проекции"},
-             {"Label4", "потолков:"}},
+         {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "потолков:"}},
          "м2",
          {{"Label6", "Площадь окраски кесонных потолков:"}},
-         449, 97},
+         449,
+         97},
         [](Press& p) { SingleFactorRule(p, 1.75L); });
     return def;
 }

@@ -6,13 +6,16 @@ namespace paintcalc::units {
 
 const CalculatorDef& moika() {
     static const CalculatorDef def = SingleFactorCalculator(
-        {5, "moika", "Калькулятор окраски моек и раковин", 523,
+        {5,
+         "moika",
+         "Калькулятор окраски моек и раковин",
+         523,
          {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ МОЕК И РАКОВИН"}},
-         {{"Label3", "Введите площадь горизонтальной проекции"},
-             {"Label4", "моек и раковин:"}},
+         {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "моек и раковин:"}},
          "м2",
          {{"Label6", "Площадь окраски моек и раковин:"}},
-         169, 201},
+         169,
+         201},
         [](Press& p) { SingleFactorRule(p, 2.0L); });
     return def;
 }

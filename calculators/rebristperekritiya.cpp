@@ -6,13 +6,16 @@ namespace paintcalc::units {
 
 const CalculatorDef& rebristperekritiya() {
     static const CalculatorDef def = SingleFactorCalculator(
-        {12, "rebristperekritiya", "Калькулятор окраски потолков ребристых перекрытий", 461,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ПОТОЛКОВ"},
-             {"Label8", "РЕБРИСТЫХ ПЕРЕКРЫТИЙ"}},
+        {12,
+         "rebristperekritiya",
+         "Калькулятор окраски потолков ребристых перекрытий",
+         461,
+         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ПОТОЛКОВ"}, {"Label8", "РЕБРИСТЫХ ПЕРЕКРЫТИЙ"}},
          {{"Label3", "Введите площадь горизонтальной поверхности потолков:"}},
          "м2",
          {{"Label6", "Площадь окраски потолков ребристых перекрытий:"}},
-         157, 97},
+         157,
+         97},
         [](Press& p) { SingleFactorRule(p, 1.6L); });
     return def;
 }

@@ -5,15 +5,19 @@
 namespace paintcalc::units {
 
 const CalculatorDef& vagonka() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {13, "vagonka", "Калькулятор окраски вагонки", 469,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАГОНКИ"}},
-         {{"Label3", "Введите площадь окрашиваемой поверхности"},
-             {"Label4", "без площади калевок и отборок:"}},
-         "м2",
-         {{"Label6", "Площадь окраски вагонки:"}},
-         157, 97},
-        [](Press& p) { SingleFactorRule(p, 1.2L); });
+    static const CalculatorDef def =
+        SingleFactorCalculator({13,
+                                "vagonka",
+                                "Калькулятор окраски вагонки",
+                                469,
+                                {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАГОНКИ"}},
+                                {{"Label3", "Введите площадь окрашиваемой поверхности"},
+                                 {"Label4", "без площади калевок и отборок:"}},
+                                "м2",
+                                {{"Label6", "Площадь окраски вагонки:"}},
+                                157,
+                                97},
+                               [](Press& p) { SingleFactorRule(p, 1.2L); });
     return def;
 }
 

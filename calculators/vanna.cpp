@@ -5,15 +5,18 @@
 namespace paintcalc::units {
 
 const CalculatorDef& vanna() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {6, "vanna", "Калькулятор окраски ванн ", 488,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАНН"}},
-         {{"Label3", "Введите площадь горизонтальной проекции"},
-             {"Label4", "ванн:"}},
-         "м2",
-         {{"Label6", "Площадь окраски ванн:"}},
-         160, 105},
-        [](Press& p) { SingleFactorRule(p, 3.0L); });
+    static const CalculatorDef def =
+        SingleFactorCalculator({6,
+                                "vanna",
+                                "Калькулятор окраски ванн ",
+                                488,
+                                {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАНН"}},
+                                {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "ванн:"}},
+                                "м2",
+                                {{"Label6", "Площадь окраски ванн:"}},
+                                160,
+                                105},
+                               [](Press& p) { SingleFactorRule(p, 3.0L); });
     return def;
 }
 

@@ -5,15 +5,19 @@
 namespace paintcalc::units {
 
 const CalculatorDef& volnistlisti() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {19, "volnistlisti", "Калькулятор окраски волнистых поверхностей", 483,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВОЛНИСТЫХ ПОВЕРХНОСТЕЙ"},
-             {"Label4", "асбоцементных листов и стали"}},
-         {{"Label3", "Введите площадь поверхности без учета огибания волны:"}},
-         "м2",
-         {{"Label6", "Площадь окраски волнистых поверхностей:"}},
-         161, 161},
-        [](Press& p) { SingleFactorRule(p, 1.2L); });
+    static const CalculatorDef def =
+        SingleFactorCalculator({19,
+                                "volnistlisti",
+                                "Калькулятор окраски волнистых поверхностей",
+                                483,
+                                {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВОЛНИСТЫХ ПОВЕРХНОСТЕЙ"},
+                                 {"Label4", "асбоцементных листов и стали"}},
+                                {{"Label3", "Введите площадь поверхности без учета огибания волны:"}},
+                                "м2",
+                                {{"Label6", "Площадь окраски волнистых поверхностей:"}},
+                                161,
+                                161},
+                               [](Press& p) { SingleFactorRule(p, 1.2L); });
     return def;
 }
 

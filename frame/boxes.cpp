@@ -13,12 +13,26 @@ std::function<void(const BoxRequest&)>& Handler() {
 }
 }  // namespace
 
-QString ApplicationTitle() { return QStringLiteral("Velmori Калькулятор окраски"); }
+QString ShortenedForBox(const QString& text) {
+    constexpr int kKeep = 48;  // characters kept at each end of an overlong text
+    if (text.size() <= 2 * kKeep + 1) return text;
+    int head = kKeep;
+    if (text.at(head - 1).isHighSurrogate()) --head;
+    int tail = text.size() - kKeep;
+    if (text.at(tail).isLowSurrogate()) ++tail;
+    return text.left(head) + QChar(0x2026) + text.mid(tail);
+}
 
-void SetBoxHandler(std::function<void(const BoxRequest&)> handler) { Handler() = std::move(handler); }
+QString ApplicationTitle() {
+    return QStringLiteral("Velmori Калькулятор окраски");
+}
+
+void SetBoxHandler(std::function<void(const BoxRequest&)> handler) {
+    Handler() = std::move(handler);
+}
 
 void ShowBox(BoxKind kind, const QString& text) {
-    const BoxRequest request{kind, ApplicationTitle(), text};
+    const BoxRequest request{kind, ApplicationTitle(), ShortenedForBox(text)};
     if (Handler()) {
         Handler()(request);
         return;

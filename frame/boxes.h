@@ -24,6 +24,10 @@ struct BoxRequest {
 // Replaces the real modal box (tests); an empty handler restores it.
 void SetBoxHandler(std::function<void(const BoxRequest&)> handler);
 
+// A text pasted into a field can be very long; a box shows such a text shortened in the middle
+// (the start and the end kept around an ellipsis) so that it fits on the screen.
+QString ShortenedForBox(const QString& text);
+
 // Shows a modal box titled with the application title, centred on the screen, and returns
 // when the user has closed it.
 void ShowBox(BoxKind kind, const QString& text);

@@ -22,9 +22,13 @@ void Put(Pairs& pairs, std::string_view name, Value value) {
 
 }  // namespace
 
-void Inputs::setText(std::string_view name, std::string_view text) { Put(texts_, name, std::string(text)); }
+void Inputs::setText(std::string_view name, std::string_view text) {
+    Put(texts_, name, std::string(text));
+}
 
-void Inputs::setTick(std::string_view name, bool ticked) { Put(ticks_, name, ticked); }
+void Inputs::setTick(std::string_view name, bool ticked) {
+    Put(ticks_, name, ticked);
+}
 
 std::string_view Inputs::text(std::string_view name) const {
     for (const auto& [n, v] : texts_)
@@ -103,7 +107,9 @@ Extended Press::round(Extended v, int decimals) const {
     throw PressEnded{std::move(o)};
 }
 
-void Press::show(std::string_view field, Extended v) { Put(results_, field, FormatNumber(v)); }
+void Press::show(std::string_view field, Extended v) {
+    Put(results_, field, FormatNumber(v));
+}
 
 Outcome Calculate(Rule rule, const Inputs& inputs) {
     Press press(inputs);

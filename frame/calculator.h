@@ -25,14 +25,14 @@ struct Outcome {
 // The texts of a window's edit fields and the ticks of its check boxes, by control name.
 // A field that was never set reads as empty, a box as unticked.
 class Inputs {
-public:
+  public:
     void setText(std::string_view name, std::string_view text);
     void setTick(std::string_view name, bool ticked);
     std::string_view text(std::string_view name) const;
     bool ticked(std::string_view name) const;
     void clear();
 
-private:
+  private:
     std::vector<std::pair<std::string, std::string>> texts_;
     std::vector<std::pair<std::string, bool>> ticks_;
 };
@@ -41,7 +41,7 @@ private:
 // press (fail, a failed conversion, a value too large to round) unwind out of the rule;
 // Calculate() turns them into the Outcome.
 class Press {
-public:
+  public:
     explicit Press(const Inputs& inputs) : inputs_(inputs) {}
 
     // The emptiness test: the text has length zero (spaces are not empty).
@@ -66,7 +66,7 @@ public:
 
     std::vector<std::pair<std::string, std::string>>& results() { return results_; }
 
-private:
+  private:
     const Inputs& inputs_;
     std::vector<std::pair<std::string, std::string>> results_;
 };

@@ -28,7 +28,9 @@ void PictureBox::paintEvent(QPaintEvent*) {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 QWidget* MakeControl(const Control& c, QWidget* parent, int clientWidth) {
     QWidget* w = nullptr;
@@ -133,8 +135,10 @@ void CalculatorForm::build() {
         auto* w = client->findChild<QWidget*>(Q(name));
         if (!w) continue;
         w->setFocusPolicy(Qt::StrongFocus);
-        if (previous) QWidget::setTabOrder(previous, w);
-        else w->setFocus();
+        if (previous)
+            QWidget::setTabOrder(previous, w);
+        else
+            w->setFocus();
         previous = w;
     }
     if (auto* b = client->findChild<QPushButton*>(QStringLiteral("Button1")))
@@ -145,9 +149,13 @@ void CalculatorForm::build() {
     setFixedSize(def_.width, def_.height + menuBar()->sizeHint().height());
 }
 
-QLineEdit* CalculatorForm::edit(const QString& name) const { return findChild<QLineEdit*>(name); }
+QLineEdit* CalculatorForm::edit(const QString& name) const {
+    return findChild<QLineEdit*>(name);
+}
 
-QCheckBox* CalculatorForm::box(const QString& name) const { return findChild<QCheckBox*>(name); }
+QCheckBox* CalculatorForm::box(const QString& name) const {
+    return findChild<QCheckBox*>(name);
+}
 
 Inputs CalculatorForm::gather() const {
     Inputs in;
@@ -187,11 +195,15 @@ void CalculatorForm::Button1Click() {
 
 void CalculatorForm::Button2Click() {
     for (const std::string& name : def_.resetOrder) {
-        if (auto* e = edit(Q(name))) e->clear();
-        else if (auto* b = box(Q(name))) b->setChecked(false);
+        if (auto* e = edit(Q(name)))
+            e->clear();
+        else if (auto* b = box(Q(name)))
+            b->setChecked(false);
     }
 }
 
-void CalculatorForm::N2Click() { close(); }
+void CalculatorForm::N2Click() {
+    close();
+}
 
 }  // namespace paintcalc

@@ -16,20 +16,20 @@ namespace paintcalc {
 // The image box: the picture is drawn at its own size from the top-left corner and cut
 // at the box's edges, never scaled or centred. An empty picture leaves the box empty.
 class PictureBox : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
     void setPicture(QImage picture);
     const QImage& picture() const { return picture_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QImage picture_;
 };
 
 class CalculatorForm : public QMainWindow {
-public:
+  public:
     explicit CalculatorForm(const CalculatorDef& def);
 
     const CalculatorDef& def() const { return def_; }
@@ -44,7 +44,7 @@ public:
     Inputs gather() const;
     void apply(const Outcome& outcome);
 
-private:
+  private:
     void build();
     const CalculatorDef& def_;
 };

@@ -36,17 +36,17 @@ struct Control {
     FontRole font = FontRole::Label;
     bool italic = false;
     bool bold = false;
-    bool centred = false;      // a label centred across the window (x is ignored) or centred text
-    unsigned color = 0;        // 0xRRGGBB; 0 is the default black
-    std::string picture;       // Image: the embedded picture's name
-    std::string describe;      // Edit / CheckBox: the label text beside it, for the headless tool
+    bool centred = false;  // a label centred across the window (x is ignored) or centred text
+    unsigned color = 0;    // 0xRRGGBB; 0 is the default black
+    std::string picture;   // Image: the embedded picture's name
+    std::string describe;  // Edit / CheckBox: the label text beside it, for the headless tool
 };
 
 struct CalculatorDef {
-    int form = 0;             // N of TFormN
-    std::string unit;         // the unit name, also the calculator's identifier
-    std::string caption;      // window caption, trailing space included
-    int width = 492;          // client area below the menu bar
+    int form = 0;         // N of TFormN
+    std::string unit;     // the unit name, also the calculator's identifier
+    std::string caption;  // window caption, trailing space included
+    int width = 492;      // client area below the menu bar
     int height = 0;
     std::vector<Control> controls;
     std::vector<std::string> tabOrder;      // focusable controls, first one focused at first show
@@ -61,7 +61,7 @@ struct CalculatorDef {
 // A small helper for writing window descriptions: each call appends one control and
 // returns it for further settings.
 class Sheet {
-public:
+  public:
     explicit Sheet(CalculatorDef& def) : def_(def) {}
 
     Control& label(std::string name, std::string text, int x, int y, FontRole font = FontRole::Label);
@@ -73,7 +73,7 @@ public:
     Control& image(std::string name, int x, int y, int w, int h, std::string picture);
     Control& cell(std::string name, std::string text, int x, int y, int w, int h);
 
-private:
+  private:
     Control& add(Control c);
     CalculatorDef& def_;
 };

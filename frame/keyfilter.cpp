@@ -13,7 +13,9 @@ DecimalKeyFilterObject* DecimalKeyFilterObject::instance() {
     return filter;
 }
 
-void DecimalKeyFilterObject::install(QLineEdit* edit) { edit->installEventFilter(instance()); }
+void DecimalKeyFilterObject::install(QLineEdit* edit) {
+    edit->installEventFilter(instance());
+}
 
 namespace {
 

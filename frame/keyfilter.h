@@ -9,12 +9,12 @@ class QLineEdit;
 namespace paintcalc {
 
 class DecimalKeyFilterObject : public QObject {
-public:
+  public:
     using QObject::QObject;
     static DecimalKeyFilterObject* instance();
     static void install(QLineEdit* edit);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -24,7 +24,9 @@ Extended PowerOfTen(int n) {
     return powl(10.0L, static_cast<Extended>(n));
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -38,6 +40,7 @@ std::optional<Extended> ParseNumber(std::string_view text) {
     // The exponent is capped far beyond the extended range so that a long run of
     // exponent digits cannot overflow the counter.
     constexpr long kExponentCap = 100000;
+    constexpr int kLargestPower = 4900;  // 10^4900 is still finite in extended precision
     size_t i = 0;
     const size_t n = text.size();
     while (i < n && text[i] == ' ') ++i;
@@ -84,7 +87,10 @@ std::optional<Extended> ParseNumber(std::string_view text) {
 
     const long scale = exponent - fractionDigits;
     Extended result = value;
-    if (scale < 0) {
+    if (scale < -kLargestPower) {
+        // 10^-scale itself would overflow while the quotient may still be in range: divide twice.
+        result = value / PowerOfTen(kLargestPower) / PowerOfTen(static_cast<int>(-scale - kLargestPower));
+    } else if (scale < 0) {
         result = value / PowerOfTen(static_cast<int>(-scale));
     } else if (scale > 0) {
         result = value * PowerOfTen(static_cast<int>(scale));

@@ -17,10 +17,10 @@ struct SingleFactorWindow {
     std::string unit;
     std::string caption;
     int height = 0;
-    std::vector<NamedText> heading;      // first line is Label2
-    std::vector<NamedText> prompt;       // lines above the input field Edit2
-    std::string inputUnit;               // the unit label Label5 beside Edit2
-    std::vector<NamedText> resultLabel;  // Label6, in one window continued by a second line
+    std::vector<NamedText> heading;           // first line is Label2
+    std::vector<NamedText> prompt;            // lines above the input field Edit2
+    std::string inputUnit;                    // the unit label Label5 beside Edit2
+    std::vector<NamedText> resultLabel;       // Label6, in one window continued by a second line
     int pictureWidth = 0, pictureHeight = 0;  // the box Image1
 };
 

@@ -28,19 +28,22 @@ inline QString PressLine(const QString& unit, const QStringList& settings) {
         const std::string value = s.mid(eq + 1).toStdString();
         const paintcalc::Control* c = def->find(name);
         if (!c) return QStringLiteral("no control ") + s.left(eq);
-        if (c->kind == paintcalc::ControlKind::CheckBox) in.setTick(name, value == "1");
-        else in.setText(name, value);
+        if (c->kind == paintcalc::ControlKind::CheckBox)
+            in.setTick(name, value == "1");
+        else
+            in.setText(name, value);
     }
     return QString::fromStdString(paintcalc::OutcomeLine(paintcalc::Calculate(def->rule, in)));
 }
 
 // Records every box instead of showing it, for as long as it lives.
 class BoxRecorder {
-public:
+  public:
     BoxRecorder() {
         paintcalc::SetBoxHandler([this](const paintcalc::BoxRequest& r) {
             boxes.append(r);
-            focusAtBox.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            focusAtBox.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                          : QString());
         });
     }
     ~BoxRecorder() { paintcalc::SetBoxHandler({}); }
@@ -67,12 +70,12 @@ inline void ArmModalWatchdog() {
 }  // namespace testing_support
 
 // main() of a widget test: offscreen, with the modal watchdog armed.
-#define PAINTCALC_WIDGET_TEST_MAIN(TestClass)               \
-    int main(int argc, char** argv) {                       \
-        qputenv("QT_QPA_PLATFORM", "offscreen");            \
-        QApplication app(argc, argv);                       \
-        QApplication::setQuitOnLastWindowClosed(false);     \
-        testing_support::ArmModalWatchdog();                \
-        TestClass tc;                                       \
-        return QTest::qExec(&tc, argc, argv);               \
+#define PAINTCALC_WIDGET_TEST_MAIN(TestClass)           \
+    int main(int argc, char** argv) {                   \
+        qputenv("QT_QPA_PLATFORM", "offscreen");        \
+        QApplication app(argc, argv);                   \
+        QApplication::setQuitOnLastWindowClosed(false); \
+        testing_support::ArmModalWatchdog();            \
+        TestClass tc;                                   \
+        return QTest::qExec(&tc, argc, argv);           \
     }

@@ -9,7 +9,7 @@ using namespace paintcalc;
 
 class TestNumbers : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void keyRule_data();
     void keyRule();
     void parse_data();
@@ -55,18 +55,18 @@ void TestNumbers::parse_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     const char* rows[][2] = {
-        {",", "0"},          {"5,", "5"},          {",5", "0,5"},         {"  7,5  ", "7,5"},
-        {"+3", "3"},         {"-1,25", "-1,25"},   {"1E2", "100"},        {"2,5e-1", "0,25"},
-        {"1e+3", "1000"},    {"0007", "7"},        {"1E-5000", "0"},      {"-", "fail"},
-        {"+", "fail"},       {"", "fail"},         {" ", "fail"},         {"1,2,3", "fail"},
-        {"abc", "fail"},     {"1 2", "fail"},      {"1.5", "fail"},       {"1E", "fail"},
-        {"1E+", "fail"},     {"E5", "fail"},       {"--1", "fail"},       {"1E5000", "fail"},
-        {"12x", "fail"},
+        {",", "0"},         {"5,", "5"},     {",5", "0,5"},      {"  7,5  ", "7,5"}, {"+3", "3"},
+        {"-1,25", "-1,25"}, {"1E2", "100"},  {"2,5e-1", "0,25"}, {"1e+3", "1000"},   {"0007", "7"},
+        {"1E-5000", "0"},   {"-", "fail"},   {"+", "fail"},      {"", "fail"},       {" ", "fail"},
+        {"1,2,3", "fail"},  {"abc", "fail"}, {"1 2", "fail"},    {"1.5", "fail"},    {"1E", "fail"},
+        {"1E+", "fail"},    {"E5", "fail"},  {"--1", "fail"},    {"1E5000", "fail"}, {"12x", "fail"},
     };
     for (const auto& r : rows) QTest::addRow("'%s' -> %s", r[0], r[1]) << QString::fromUtf8(r[0]) << r[1];
     // Whitespace other than the space, and digits of other scripts, are no part of a number.
-    QTest::newRow("tab before -> fail") << "\t1" << "fail";
-    QTest::newRow("newline after -> fail") << "1,5\n" << "fail";
+    QTest::newRow("tab before -> fail") << "\t1"
+                                        << "fail";
+    QTest::newRow("newline after -> fail") << "1,5\n"
+                                           << "fail";
     QTest::newRow("arabic-indic digit -> fail") << QString(QChar(0x0663)) << "fail";
     // A long run of exponent digits neither overflows nor hangs.
     QTest::newRow("1E999...9 -> fail") << QString("1E") + QString(5000, '9') << "fail";
@@ -164,7 +164,8 @@ void TestNumbers::format_data() {
     QTest::newRow("1,5E16 -> 1,5E16") << 1.5e16 << "1,5E16";
     QTest::newRow("12345678901234,56 -> 15 digits") << 12345678901234.56 << "12345678901234,6";
     QTest::newRow("999999999999999,5 -> carries to 1E15") << 999999999999999.5 << "1E15";
-    QTest::newRow("123456789012345678 -> 1,23456789012346E17") << 123456789012345678.0 << "1,23456789012346E17";
+    QTest::newRow("123456789012345678 -> 1,23456789012346E17")
+        << 123456789012345678.0 << "1,23456789012346E17";
     QTest::newRow("0,1 -> 0,1") << 0.1 << "0,1";
     QTest::newRow("1/3 -> 15 digits") << 1.0 / 3.0 << "0,333333333333333";
     QTest::newRow("100 -> 100") << 100.0 << "100";

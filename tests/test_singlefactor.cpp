@@ -8,7 +8,7 @@ using testing_support::PressLine;
 
 class TestSingleFactor : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void press_data();
     void press();
     void windows_data();
@@ -73,7 +73,8 @@ void TestSingleFactor::press_data() {
         {"kessonpotolok", "1E4000", "FP_ERROR Invalid floating point operation."},
     };
     for (const Row& r : rows)
-        QTest::addRow("%s %s -> %s", r.unit, r.input, r.line) << r.unit << QString::fromUtf8(r.input) << r.line;
+        QTest::addRow("%s %s -> %s", r.unit, r.input, r.line)
+            << r.unit << QString::fromUtf8(r.input) << r.line;
 }
 
 void TestSingleFactor::press() {
@@ -93,25 +94,30 @@ void TestSingleFactor::windows_data() {
     QTest::addColumn<QSize>("picture");
     QTest::newRow("moika") << "moika" << 5 << "Калькулятор окраски моек и раковин" << 523 << QSize(169, 201);
     QTest::newRow("vanna") << "vanna" << 6 << "Калькулятор окраски ванн " << 488 << QSize(160, 105);
-    QTest::newRow("smivbachok") << "smivbachok" << 7 << "Калькулятор окраски смывного бачка" << 528 << QSize(147, 225);
-    QTest::newRow("chugunradiator") << "chugunradiator" << 8 << "Калькулятор окраски чугунных радиаторов МС-140 500"
-                                    << 524 << QSize(225, 225);
+    QTest::newRow("smivbachok") << "smivbachok" << 7 << "Калькулятор окраски смывного бачка" << 528
+                                << QSize(147, 225);
+    QTest::newRow("chugunradiator") << "chugunradiator" << 8
+                                    << "Калькулятор окраски чугунных радиаторов МС-140 500" << 524
+                                    << QSize(225, 225);
     QTest::newRow("chugunradiatori") << "chugunradiatori" << 9
-                                     << "Калькулятор окраски чугунных радиаторов МС-140 300" << 525 << QSize(252, 233);
+                                     << "Калькулятор окраски чугунных радиаторов МС-140 300" << 525
+                                     << QSize(252, 233);
     QTest::newRow("kessonpotolok") << "kessonpotolok" << 11 << "Калькулятор окраски кесонных потолков" << 433
                                    << QSize(449, 97);
-    QTest::newRow("rebristperekritiya") << "rebristperekritiya" << 12
-                                        << "Калькулятор окраски потолков ребристых перекрытий" << 461 << QSize(157, 97);
+    QTest::newRow("rebristperekritiya")
+        << "rebristperekritiya" << 12 << "Калькулятор окраски потолков ребристых перекрытий" << 461
+        << QSize(157, 97);
     QTest::newRow("vagonka") << "vagonka" << 13 << "Калькулятор окраски вагонки" << 469 << QSize(157, 97);
-    QTest::newRow("brevno") << "brevno" << 14 << "Калькулятор окраски бревенчатых стен" << 491 << QSize(156, 97);
+    QTest::newRow("brevno") << "brevno" << 14 << "Калькулятор окраски бревенчатых стен" << 491
+                            << QSize(156, 97);
     QTest::newRow("prostreshetki") << "prostreshetki" << 16 << "Калькулятор окраски стальных решеток" << 504
                                    << QSize(161, 161);
-    QTest::newRow("sredniereshetki") << "sredniereshetki" << 17 << "Калькулятор окраски стальных решеток" << 500
-                                     << QSize(148, 161);
-    QTest::newRow("slozhniereshetki") << "slozhniereshetki" << 18 << "Калькулятор окраски стальных решеток" << 438
-                                      << QSize(148, 73);
-    QTest::newRow("volnistlisti") << "volnistlisti" << 19 << "Калькулятор окраски волнистых поверхностей" << 483
-                                  << QSize(161, 161);
+    QTest::newRow("sredniereshetki") << "sredniereshetki" << 17 << "Калькулятор окраски стальных решеток"
+                                     << 500 << QSize(148, 161);
+    QTest::newRow("slozhniereshetki")
+        << "slozhniereshetki" << 18 << "Калькулятор окраски стальных решеток" << 438 << QSize(148, 73);
+    QTest::newRow("volnistlisti") << "volnistlisti" << 19 << "Калькулятор окраски волнистых поверхностей"
+                                  << 483 << QSize(161, 161);
 }
 
 void TestSingleFactor::windows() {

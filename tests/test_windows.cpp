@@ -73,7 +73,7 @@ void ShowActive(QWidget* w) {
 
 class TestWindows : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -95,23 +95,33 @@ private slots:
     void launcherKeepsTextsAcrossReopen();
     void mainWindow();
 
-private:
+  private:
     CalculatorForm* form(int n) { return CalculatorWindow(n); }
 };
 
-void TestWindows::init() { CreateWindows(); }
+void TestWindows::init() {
+    CreateWindows();
+}
 
-void TestWindows::cleanup() { DestroyWindows(); }
+void TestWindows::cleanup() {
+    DestroyWindows();
+}
 
 void TestWindows::keyFilterTyping_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("2.5 -> 2,5") << "2.5" << "2,5";
-    QTest::newRow("1,2,3 -> 1,2,3") << "1,2,3" << "1,2,3";
-    QTest::newRow("letters, space, signs -> nothing") << "a b-+E=" << "";
-    QTest::newRow("12a3 -> 123") << "12a3" << "123";
-    QTest::newRow("cyrillic, other digits -> nothing") << "юб\u0663\uFF11" << "";
-    QTest::newRow("control characters -> nothing") << "\x01\x03\x16\x18\x1a\r\x1b" << "";
+    QTest::newRow("2.5 -> 2,5") << "2.5"
+                                << "2,5";
+    QTest::newRow("1,2,3 -> 1,2,3") << "1,2,3"
+                                    << "1,2,3";
+    QTest::newRow("letters, space, signs -> nothing") << "a b-+E="
+                                                      << "";
+    QTest::newRow("12a3 -> 123") << "12a3"
+                                 << "123";
+    QTest::newRow("cyrillic, other digits -> nothing") << "юб\u0663\uFF11"
+                                                       << "";
+    QTest::newRow("control characters -> nothing") << "\x01\x03\x16\x18\x1a\r\x1b"
+                                                   << "";
 }
 
 void TestWindows::keyFilterTyping() {
