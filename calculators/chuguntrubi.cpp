@@ -1,20 +1,13 @@
 // The painted area of cast-iron pipelines, the projections of sockets and fastenings included:
 // running metres for each of five diameters times the painted area per metre.
-#include <string>
-
 #include "calculators/units.h"
+#include "frame/pipelines.h"
 
 namespace paintcalc::units {
 
 namespace {
 
-struct Diameter {
-    const char* label;  // the row's label
-    const char* text;
-    const char* field;  // running metres of pipes and fittings
-    Extended perMetre;  // painted area of one running metre, m2
-};
-constexpr Diameter kRows[5] = {
+constexpr PipelineRow kRows[5] = {
     {"Label3", "при диаметре труб, мм: 50:", "Edit3", 0.28L},
     {"Label4", "при диаметре труб, мм: 75:", "Edit2", 0.37L},
     {"Label5", "при диаметре труб, мм: 100:", "Edit4", 0.48L},
@@ -22,61 +15,16 @@ constexpr Diameter kRows[5] = {
     {"Label8", "при диаметре труб, мм: 150:", "Edit6", 0.72L},
 };
 
-// "Расчитать": an empty field is zero metres; only the rounded total is shown.
-void Button1Click(Press& p) {
-    Extended total = 0.0L;
-    for (const Diameter& row : kRows) {
-        const Extended area = p.empty(row.field) ? 0.0L : p.number(row.field) * row.perMetre;
-        total += area;
-    }
-    p.show("Edit1", p.round(total, 2));
-}
-
-CalculatorDef Window() {
-    CalculatorDef d;
-    d.form = 4;
-    d.unit = "chuguntrubi";
-    d.caption = "Калькулятор окраски чугунных трубопроводов";
-    d.width = 492;
-    d.height = 433;
-    d.rule = Button1Click;
-
-    constexpr int kLabelX = 96, kFieldX = 268, kFirstRow = 98, kRowPitch = 32;
-
-    Sheet s(d);
-    s.centred("Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННЫХ ТРУБОПРОВОДОВ", 14);
-    s.centred("Label9", "включая площади выступов от раструбов и креплений:", 34);
-    s.centred("Label17", "Введите м.п. чугунных труб и фасонных частей:", 68);
-    int y = kFirstRow;
-    int unitLabel = 10;
-    for (const Diameter& row : kRows) {
-        s.label(row.label, row.text, kLabelX, y + 3);
-        s.edit(row.field, kFieldX, y,
-               std::string("Введите м.п. чугунных труб и фасонных частей ") + row.text);
-        s.label("Label" + std::to_string(unitLabel++), "м.п.", kFieldX + 121 + 8, y + 3);
-        y += kRowPitch;
-    }
-    y += 21 - kRowPitch + 24;
-    s.button("Button1", "Расчитать", (d.width - 75) / 2, y);
-    y += 25 + 30;
-    s.label("Label6", "Суммарная площадь окраски чугунных трубопроводов:", 12, y + 3);
-    s.edit("Edit1", 330, y, "Суммарная площадь окраски чугунных трубопроводов:");
-    s.label("Label1", "м2", 330 + 121 + 8, y + 3);
-    y += 21 + 30;
-    s.button("Button2", "Сброс", (d.width - 75) / 2, y);
-
-    d.tabOrder = {"Edit1", "Button1", "Button2"};
-    for (const Diameter& row : kRows) d.tabOrder.push_back(row.field);
-    for (int n = 1; n <= 6; ++n) d.resetOrder.push_back("Edit" + std::to_string(n));
-    d.resultFields = {"Edit1"};
-    d.errorField = "Edit1";  // the window reports no input errors of its own
-    return d;
-}
-
 }  // namespace
 
 const CalculatorDef& chuguntrubi() {
-    static const CalculatorDef def = Window();
+    static const CalculatorDef def =
+        PipelineCalculator({4, "chuguntrubi", "Калькулятор окраски чугунных трубопроводов", 433,
+                            "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННЫХ ТРУБОПРОВОДОВ",
+                            "включая площади выступов от раструбов и креплений:",
+                            "Введите м.п. чугунных труб и фасонных частей:", kRows, 5, 10,
+                            "Суммарная площадь окраски чугунных трубопроводов:"},
+                           [](Press& p) { PipelineTotal(p, kRows, 5); });
     return def;
 }
 

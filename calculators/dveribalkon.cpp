@@ -12,10 +12,10 @@ namespace {
 void Button1Click(Press& p) {
     CheckAreaAndSashCount(p, kDoorAreaMessage);
     if (p.ticked("CheckBox2") && p.ticked("CheckBox6") && p.text("Edit3") != "2")
-        p.fail("", "При тройном остеклении количество переплетов должно быть 2!");
-    if (p.ticked("CheckBox1") && p.ticked("CheckBox2")) p.fail("", kDoorOnlyOneMessage);
-    if (!p.ticked("CheckBox1") && !p.ticked("CheckBox2")) p.fail("", kDoorPutTickMessage);
-    if (p.ticked("CheckBox6") && !p.ticked("CheckBox2")) p.fail("", kDoorTicksWrongMessage);
+        p.fail("", kTripleGlazingMessage);
+    if (p.ticked("CheckBox1") && p.ticked("CheckBox2")) p.fail("", kOnlyOneTickMessage);
+    if (!p.ticked("CheckBox1") && !p.ticked("CheckBox2")) p.fail("", kPutTickMessage);
+    if (p.ticked("CheckBox6") && !p.ticked("CheckBox2")) p.fail("", kTicksWrongMessage);
 
     // Separate leaves, paired leaves, paired leaves with triple glazing: with triple glazing
     // the paired-leaf value is overwritten by (A x 2.6) x 1.5.

@@ -10,12 +10,12 @@ namespace {
 
 void Button1Click(Press& p) {
     if (p.empty("Edit2")) p.fail("Edit2", kDoorAreaMessage);
-    if (CountTicked(p, {"CheckBox1", "CheckBox2", "CheckBox3"}) >= 2) p.fail("", kDoorOnlyOneMessage);
+    if (CountTicked(p, {"CheckBox1", "CheckBox2", "CheckBox3"}) >= 2) p.fail("", kOnlyOneTickMessage);
     if (p.ticked("CheckBox5") && p.ticked("CheckBox7")) p.fail("", kDoorOnlyOneCasingMessage);
-    if (CountTicked(p, {"CheckBox1", "CheckBox2", "CheckBox3"}) == 0) p.fail("", kDoorPutTickMessage);
-    if (p.ticked("CheckBox5") && !p.ticked("CheckBox1")) p.fail("", kDoorTicksWrongMessage);
-    if (p.ticked("CheckBox7") && !p.ticked("CheckBox1")) p.fail("", kDoorTicksWrongMessage);
-    if (p.ticked("CheckBox6") && !p.ticked("CheckBox3")) p.fail("", kDoorTicksWrongMessage);
+    if (CountTicked(p, {"CheckBox1", "CheckBox2", "CheckBox3"}) == 0) p.fail("", kPutTickMessage);
+    if (p.ticked("CheckBox5") && !p.ticked("CheckBox1")) p.fail("", kTicksWrongMessage);
+    if (p.ticked("CheckBox7") && !p.ticked("CheckBox1")) p.fail("", kTicksWrongMessage);
+    if (p.ticked("CheckBox6") && !p.ticked("CheckBox3")) p.fail("", kTicksWrongMessage);
 
     // Stone walls, wooden walls, partitions; where a plain rule and its modifier's rule both
     // match, the later one stands. Pre-oiled parts leave stone walls unchanged (1.0).

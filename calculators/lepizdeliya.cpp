@@ -1,6 +1,7 @@
 // The painted area of stucco items: the base area times a factor chosen by the density of the
 // pattern and by whether the relief is higher than 30 mm.
 #include "calculators/units.h"
+#include "frame/messages.h"
 
 namespace paintcalc::units {
 
@@ -12,8 +13,8 @@ void Button1Click(Press& p) {
     if (p.empty("Edit3")) p.fail("Edit3", "Введите высоту рельефа лепных изделий в мм !");
     const bool sparse = p.ticked("CheckBox1");
     const bool dense = p.ticked("CheckBox2");
-    if (sparse && dense) p.fail("", "Оставьте только одну галочку !");
-    if (!sparse && !dense) p.fail("", "Поставьте галочку !");
+    if (sparse && dense) p.fail("", kOnlyOneTickMessage);
+    if (!sparse && !dense) p.fail("", kPutTickMessage);
     const Extended base = p.number("Edit2");
     const Extended height = p.number("Edit3");
     // A relief of exactly 30 mm is still a low one.

@@ -63,15 +63,15 @@ void Conditions(Sheet& s, int top) {
 // Triple glazing needs two sashes and its own row; exactly one row, at most one glazing box.
 void TickTestsOf(const OpeningTicks& t) {
     if (t.ticked("CheckBox1") && t.ticked("CheckBox5") && t.sashes() != "2")
-        t.fail(kOpeningTripleGlazingMessage);
+        t.fail(kTripleGlazingMessage);
     if (t.ticked("CheckBox2") && t.ticked("CheckBox6") && t.sashes() != "2")
-        t.fail(kOpeningTripleGlazingMessage);
+        t.fail(kTripleGlazingMessage);
     const int rows = t.count({"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox7"});
-    if (rows >= 2) t.fail(kOpeningOnlyOneMessage);
-    if (t.ticked("CheckBox5") && t.ticked("CheckBox6")) t.fail(kOpeningOnlyOneMessage);
-    if (rows == 0) t.fail(kOpeningPutTickMessage);
-    if (t.ticked("CheckBox5") && !t.ticked("CheckBox1")) t.fail(kOpeningTicksWrongMessage);
-    if (t.ticked("CheckBox6") && !t.ticked("CheckBox2")) t.fail(kOpeningTicksWrongMessage);
+    if (rows >= 2) t.fail(kOnlyOneTickMessage);
+    if (t.ticked("CheckBox5") && t.ticked("CheckBox6")) t.fail(kOnlyOneTickMessage);
+    if (rows == 0) t.fail(kPutTickMessage);
+    if (t.ticked("CheckBox5") && !t.ticked("CheckBox1")) t.fail(kTicksWrongMessage);
+    if (t.ticked("CheckBox6") && !t.ticked("CheckBox2")) t.fail(kTicksWrongMessage);
 }
 
 // Row, glazing box, glazed; N = 1, N = 2, N = 1 pre-oiled, N = 2 pre-oiled. The one-sash cells

@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "form.h"
+#include "messages.h"
 
 namespace paintcalc {
 
 inline constexpr const char* kDoorAreaMessage = "Введите площадь дверных проемов !";
-inline constexpr const char* kDoorOnlyOneMessage = "Оставьте только одну галочку !";
 inline constexpr const char* kDoorOnlyOneCasingMessage = "Оставьте только одну галочку для наличников!";
-inline constexpr const char* kDoorPutTickMessage = "Поставьте галочку !";
-inline constexpr const char* kDoorTicksWrongMessage = "Галочки расставлены неверно!";
 
 // The result field of every door window.
 inline constexpr const char* kDoorResultField = "Edit4";

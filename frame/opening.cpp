@@ -22,8 +22,8 @@ int OpeningTicks::count(std::initializer_list<std::string_view> boxes) const {
 
 void OpeningTicks::exactlyOneOf(std::initializer_list<std::string_view> rowBoxes) const {
     const int rows = count(rowBoxes);
-    if (rows >= 2) fail(kOpeningOnlyOneMessage);
-    if (rows == 0) fail(kOpeningPutTickMessage);
+    if (rows >= 2) fail(kOnlyOneTickMessage);
+    if (rows == 0) fail(kPutTickMessage);
 }
 
 Extended OpeningCell::of(Extended area) const {

@@ -13,6 +13,7 @@
 
 #include "calculator.h"
 #include "form.h"
+#include "messages.h"
 
 namespace paintcalc {
 
@@ -21,11 +22,6 @@ namespace paintcalc {
 void CheckAreaAndSashCount(Press& press, std::string_view areaMessage);
 
 inline constexpr std::string_view kOpeningAreaMessage = "Введите площадь оконных проемов !";
-inline constexpr std::string_view kOpeningOnlyOneMessage = "Оставьте только одну галочку !";
-inline constexpr std::string_view kOpeningPutTickMessage = "Поставьте галочку !";
-inline constexpr std::string_view kOpeningTicksWrongMessage = "Галочки расставлены неверно!";
-inline constexpr std::string_view kOpeningTripleGlazingMessage =
-    "При тройном остеклении количество переплетов должно быть 2!";
 
 // What a window's tick tests see: the ticks and the sash-count text. A failing tick test
 // reports its message and moves no focus.
