@@ -128,6 +128,8 @@ void CalculatorForm::build() {
         QWidget* w = MakeControl(c, client, def_.width);
         w->setObjectName(Q(c.name));
         w->setFocusPolicy(Qt::NoFocus);
+        // A screen reader names each field and box by the text of the labels beside it.
+        if (!c.describe.empty()) w->setAccessibleName(Q(c.describe));
     }
     // Only the controls of the tab order take the focus, in that order.
     QWidget* previous = nullptr;
