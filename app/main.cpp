@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/display.h"
 #include "app/forms.h"
 #include "app/prob02.h"
 #include "frame/jpeg.h"
@@ -30,6 +31,14 @@ int main(int argc, char* argv[]) {
             stderr);
         return 1;
     }
+    const paintcalc::DisplayEnvironment env = paintcalc::DisplayEnvironment::Current();
+    if (const QByteArray platform = paintcalc::PreferredPlatform(env); !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+    else if (env.qpaPlatform.isEmpty() && !env.waylandDisplay.isEmpty() && env.display.isEmpty())
+        std::fputs(
+            "paintcalc: Wayland without XWayland: the compositor, not the launcher, places the "
+            "calculator windows.\n",
+            stderr);
     QApplication app(argc, argv);
     QApplication::setWindowIcon(paintcalc::ProgramIcon());
     QApplication::setQuitOnLastWindowClosed(false);
