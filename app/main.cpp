@@ -41,6 +41,7 @@ int main(int argc, char* argv[]) {
             stderr);
     QApplication app(argc, argv);
     QApplication::setWindowIcon(paintcalc::ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("invalid.paintcalc.paintcalc"));  // its desktop entry
     QApplication::setQuitOnLastWindowClosed(false);
     CreateWindows();
     Form1->show();
