@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Installation and the Debian package, as a user's machine gets them:
+#  1. `cmake --install` into a scratch prefix: the two programs in bin/, the desktop entry, the
+#     AppStream metainfo and the icon in every hicolor size;
+#  2. the desktop entry and the metainfo checked, and validated by desktop-file-validate and
+#     appstreamcli where those are installed;
+#  3. `cpack -G DEB`: the package's name, maintainer, dependencies (each one met on this machine)
+#     and contents (the very files of step 1);
+#  4. the package installed by dpkg into a scratch root, the program started there from its
+#     desktop entry (on an X server as on a Wayland desktop with XWayland, where Xvfb is
+#     installed; offscreen otherwise), and the package removed again without a trace.
+#   tests/install_test.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+id=invalid.paintcalc.paintcalc
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+ok() { echo "ok: $*"; }
+
+# Width and height of a PNG file, from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d\n", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'; }
+
+# The value of KEY in the [Desktop Entry] group of a desktop file.
+desktop_value() { sed -n "/^\[Desktop Entry\]/,/^\[/{s/^$2=//p}" "$1" | head -1; }
+
+# --- 1. cmake --install -------------------------------------------------------------------
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || { cat "$scratch/install.log"; fail "cmake --install"; }
+for program in paintcalc paintcalc-cli; do
+    [[ -x $prefix/bin/$program ]] || fail "bin/$program is not installed"
+done
+desktop=$prefix/share/applications/$id.desktop
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+[[ -f $desktop ]] || fail "no desktop entry share/applications/$id.desktop"
+[[ -f $metainfo ]] || fail "no metainfo share/metainfo/$id.metainfo.xml"
+for size in 32 48 128 256; do
+    icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+    [[ -f $icon ]] || fail "no ${size}x${size} icon"
+    [[ $(png_size "$icon") == "${size}x${size}" ]] || fail "the ${size}x${size} icon is $(png_size "$icon")"
+done
+ok "cmake --install: bin/paintcalc, bin/paintcalc-cli, desktop entry, metainfo, icons 32 48 128 256"
+
+# --- 2. desktop entry and metainfo --------------------------------------------------------
+[[ $(desktop_value "$desktop" 'Name\[ru\]') == "Velmori Калькулятор окраски" ]] || fail "Name[ru] is not the program's title"
+[[ $(desktop_value "$desktop" 'Comment\[ru\]') == Площадь\ окраски* ]] || fail "Comment[ru] is not Russian"
+categories=$(desktop_value "$desktop" Categories)
+[[ ";$categories" == *";Office;"* || ";$categories" == *";Engineering;"* ]] || fail "Categories=$categories"
+[[ $(desktop_value "$desktop" Icon) == "$id" ]] || fail "the entry's icon is not $id"
+exec_line=$(desktop_value "$desktop" Exec)
+exec_program=${exec_line%% *}
+[[ -x $prefix/bin/$exec_program ]] || fail "Exec=$exec_line names no installed program"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "metainfo does not launch $id.desktop"
+grep -q '<screenshot type="default">' "$metainfo" || fail "metainfo has no default screenshot"
+grep -q '<image>https://.*\.png</image>' "$metainfo" || fail "metainfo's screenshot has no image"
+ok "desktop entry: Russian name and comment, Office/Engineering, icon, Exec=$exec_line; metainfo launches it, with a screenshot"
+
+if command -v desktop-file-validate >/dev/null; then
+    out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+    [[ -z $out ]] || fail "desktop-file-validate: $out"
+    ok "desktop-file-validate"
+else
+    echo "skipped: desktop-file-validate is not installed (package desktop-file-utils)"
+fi
+if command -v appstreamcli >/dev/null; then
+    out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+    ok "appstreamcli validate --no-net"
+else
+    echo "skipped: appstreamcli is not installed (package appstream)"
+fi
+
+# --- 3. the Debian package ----------------------------------------------------------------
+(cd "$build" && cpack -G DEB -B "$scratch/pkg") >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log"; fail "cpack -G DEB"; }
+debs=("$scratch"/pkg/paintcalc_*.deb)
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "cpack made no single paintcalc_*.deb"
+deb=${debs[0]}
+[[ $(dpkg-deb -f "$deb" Package) == paintcalc ]] || fail "package name $(dpkg-deb -f "$deb" Package)"
+[[ $(dpkg-deb -f "$deb" Maintainer) == "paintcalc developers <dev@paintcalc.invalid>" ]] || fail "maintainer"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 libjpeg62-turbo fonts-liberation; do
+    [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] || fail "Depends lacks $needed: $depends"
+done
+# Every dependency names a real package that is installed here at a version it accepts.
+printf 'Source: paintcalc\n\nPackage: paintcalc\nArchitecture: any\n' >"$scratch/control"
+dpkg-checkbuilddeps -d "$depends" "$scratch/control" || fail "dependencies not met on this machine: $depends"
+ok "package $(basename "$deb"): Depends: $depends"
+
+(cd "$prefix" && find . -type f | sed 's|^\./|./usr/|' | sort) >"$scratch/installed.txt"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$scratch/packaged.txt"
+diff -u "$scratch/installed.txt" "$scratch/packaged.txt" || fail "the package's files differ from cmake --install's"
+ok "the package holds exactly the installed files, under /usr"
+
+# --- 4. installed by dpkg into a scratch root, started from its desktop entry, removed -----
+root=$scratch/root
+mkdir -p "$root"/var/lib/dpkg/{info,updates,triggers}
+touch "$root"/var/lib/dpkg/{status,available}
+# The scratch root's package database knows none of the libraries: they are this machine's.
+dpkg --root="$root" --force-not-root --force-depends --log=/dev/null -i "$deb" >"$scratch/dpkg.log" 2>&1 ||
+    { cat "$scratch/dpkg.log"; fail "dpkg -i into a scratch root"; }
+[[ $(dpkg-query --root="$root" -W -f='${Status}' paintcalc) == "install ok installed" ]] || fail "not installed"
+[[ $("$root/usr/bin/paintcalc-cli" --list | wc -l) == 26 ]] || fail "the installed paintcalc-cli does not list 26 calculators"
+entry=$root/usr/share/applications/$id.desktop
+command_line=$(desktop_value "$entry" Exec | sed 's/ *%[a-zA-Z]//g')
+read -r -a argv <<<"$command_line"
+argv[0]=$root/usr/bin/${argv[0]}
+runtime=$scratch/runtime
+mkdir -m 700 "$runtime"
+
+if command -v Xvfb >/dev/null && command -v xwininfo >/dev/null; then
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+    pids+=($!)
+    for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.1; done
+    [[ -s $scratch/display ]] || { cat "$scratch/xvfb.log"; fail "Xvfb did not start"; }
+    display=:$(head -1 "$scratch/display")
+    # A Wayland desktop with XWayland: no Wayland compositor answers, so only X can show it.
+    env -u QT_QPA_PLATFORM DISPLAY="$display" WAYLAND_DISPLAY=wayland-paintcalc-test XDG_SESSION_TYPE=wayland \
+        XDG_RUNTIME_DIR="$runtime" "${argv[@]}" >"$scratch/program.log" 2>&1 &
+    program=$!
+    pids+=("$program")
+    shown=
+    for _ in $(seq 100); do
+        if DISPLAY=$display xwininfo -root -tree 2>/dev/null |
+            grep -q '"Velmori Калькулятор окраски": ("paintcalc" "paintcalc")'; then
+            shown=yes
+            break
+        fi
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.1
+    done
+    [[ -n $shown ]] || { cat "$scratch/program.log"; fail "the main window did not appear on the X server"; }
+    kill -0 "$program" 2>/dev/null || fail "the program ended by itself"
+    ok "started from its desktop entry on a Wayland desktop with XWayland: the main window is shown"
+else
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" "${argv[@]}" >"$scratch/program.log" 2>&1 &
+    program=$!
+    pids+=("$program")
+    sleep 3
+    kill -0 "$program" 2>/dev/null || { cat "$scratch/program.log"; fail "the program ended by itself"; }
+    ok "started from its desktop entry (offscreen; Xvfb and xwininfo are not installed)"
+fi
+kill "$program"
+wait "$program" 2>/dev/null || true
+
+dpkg --root="$root" --force-not-root --force-depends --log=/dev/null -r paintcalc >>"$scratch/dpkg.log" 2>&1 ||
+    { cat "$scratch/dpkg.log"; fail "dpkg -r"; }
+left=$(find "$root" -path "$root/var" -prune -o -type f -print)
+[[ -z $left ]] || fail "files left after removal: $left"
+ok "installed into a scratch root by dpkg, and removed again without a trace"
+echo "install test: passed"
