@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include <vector>
+
 namespace paintcalc::cli {
 
 const CalculatorDef* Built(std::string_view unit) {
@@ -45,20 +47,86 @@ std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in
     return def.unit + " has no control '" + std::string(name) + "' (known: " + KnownControls(def) + ")";
 }
 
+namespace {
+
+// Names compared from their ends: control names share their beginnings ("Edit1", "Edit12").
+bool SameName(std::string_view a, std::string_view b) {
+    size_t n = a.size();
+    if (n != b.size()) return false;
+    while (n > 0) {
+        --n;
+        if (a[n] != b[n]) return false;
+    }
+    return true;
+}
+
+// A calculator with the controls a schedule line may set, for the batch: the same answers as
+// Built() and Apply(), without a walk through every label for every setting.
+struct BatchUnit {
+    const CalculatorDef* def;
+    std::vector<const Control*> settable;  // edit fields and boxes, as CalculatorDef::find finds them
+};
+
+const std::vector<BatchUnit>& BatchUnits() {
+    static const std::vector<BatchUnit> units = [] {
+        std::vector<BatchUnit> all;
+        for (const CalculatorDef* def : Calculators()) {
+            BatchUnit u{def, {}};
+            for (const Control& c : def->controls)
+                if ((c.kind == ControlKind::Edit || c.kind == ControlKind::CheckBox) &&
+                    def->find(c.name) == &c)
+                    u.settable.push_back(&c);
+            all.push_back(std::move(u));
+        }
+        return all;
+    }();
+    return units;
+}
+
+// As Built(): the first calculator of that name, if its rule exists.
+const BatchUnit* FindBatchUnit(std::string_view unit) {
+    for (const BatchUnit& u : BatchUnits())
+        if (SameName(u.def->unit, unit)) return u.def->rule ? &u : nullptr;
+    return nullptr;
+}
+
+// One "Control=text" setting of a batch line; returns false (and leaves `in` alone) where
+// Apply() would find fault, so that Apply() can say why.
+bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in) {
+    const size_t eq = setting.find('=');
+    if (eq == std::string_view::npos) return false;
+    const std::string_view name = setting.substr(0, eq);
+    const std::string_view value = setting.substr(eq + 1);
+    for (const Control* c : u.settable) {
+        if (!SameName(c->name, name)) continue;
+        if (c->kind == ControlKind::Edit) {
+            in.setText(name, value);
+            return true;
+        }
+        if (value != "0" && value != "1") return false;
+        in.setTick(name, value == "1");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
     std::string_view rest(line);
     const size_t tab = rest.find('\t');
     const std::string_view unit = rest.substr(0, tab);
-    const CalculatorDef* def = Built(unit);
+    const BatchUnit* u = FindBatchUnit(unit);
     std::string why;
     in.clear();
-    if (!def) {
+    if (!u) {
         why = "unknown calculator '" + std::string(unit) + "'";
     } else if (tab != std::string_view::npos) {
         rest.remove_prefix(tab + 1);
         while (why.empty()) {
             const size_t next = rest.find('\t');
-            why = Apply(*def, rest.substr(0, next), in);
+            const std::string_view setting = rest.substr(0, next);
+            if (!QuickApply(*u, setting, in)) why = Apply(*u->def, setting, in);
             if (next == std::string_view::npos) break;
             rest.remove_prefix(next + 1);
         }
@@ -67,7 +135,7 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
         out += "USAGE_ERROR ";
         out += why;
     } else {
-        out += OutcomeLine(Calculate(def->rule, in));
+        AppendOutcomeLine(Calculate(u->def->rule, in), out);
     }
     out += '\n';
 }

@@ -3,10 +3,14 @@
 //   paintcalc-cli --describe <unit>
 //   paintcalc-cli <unit> [Control=text]...
 //   paintcalc-cli --batch        (lines "<unit>\t<Control>=<text>\t..." on standard input)
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/batch.h"
 
@@ -58,21 +62,47 @@ int Describe(const std::string& unit) {
     return 0;
 }
 
+// Reads standard input in blocks and answers each line as soon as its newline is in; memory
+// stays that of the longest line and one block of answers, however long the schedule.
 int Batch() {
-    std::ios::sync_with_stdio(false);
-    std::string line, out;
+    std::vector<char> buf(1 << 16);
+    size_t kept = 0;  // the start of an unfinished line, at the front of buf
+    std::string out;
+    out.reserve((1 << 16) + 4096);
     Inputs in;
-    while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    auto flush = [&out] {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+    };
+    auto answer = [&](std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         AppendBatchLine(line, in, out);
-        if (out.size() > (1 << 16)) {
-            std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-            out.clear();
+        if (out.size() > (1 << 16)) flush();
+    };
+    bool failed = false;
+    for (;;) {
+        if (kept == buf.size()) buf.resize(buf.size() * 2);  // a line longer than the block
+        const ssize_t got = ::read(STDIN_FILENO, buf.data() + kept, buf.size() - kept);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            failed = got < 0;
+            break;
         }
+        const char* const begin = buf.data();
+        const char* const end = begin + kept + static_cast<size_t>(got);
+        const char* start = begin;
+        while (const void* nl = std::memchr(start, '\n', static_cast<size_t>(end - start))) {
+            const char* const stop = static_cast<const char*>(nl);
+            answer(std::string_view(start, static_cast<size_t>(stop - start)));
+            start = stop + 1;
+        }
+        kept = static_cast<size_t>(end - start);
+        std::memmove(buf.data(), start, kept);
     }
-    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
-    std::cout.flush();
-    return std::cin.bad() ? 1 : 0;
+    if (kept > 0) answer(std::string_view(buf.data(), kept));  // a last line without its newline
+    flush();
+    std::fflush(stdout);
+    return failed ? 1 : 0;
 }
 
 int Usage() {

@@ -9,10 +9,22 @@ struct PressEnded {
     Outcome outcome;
 };
 
+// Control names share their beginnings ("Edit1", "Edit12", "CheckBox3"): the last character
+// tells most of them apart at once.
+inline bool SameName(std::string_view a, std::string_view b) {
+    size_t n = a.size();
+    if (n != b.size()) return false;
+    while (n > 0) {
+        --n;
+        if (a[n] != b[n]) return false;
+    }
+    return true;
+}
+
 template <typename Pairs, typename Value>
 void Put(Pairs& pairs, std::string_view name, Value value) {
     for (auto& [n, v] : pairs) {
-        if (n == name) {
+        if (SameName(n, name)) {
             v = std::move(value);
             return;
         }
@@ -32,13 +44,13 @@ void Inputs::setTick(std::string_view name, bool ticked) {
 
 std::string_view Inputs::text(std::string_view name) const {
     for (const auto& [n, v] : texts_)
-        if (n == name) return v;
+        if (SameName(n, name)) return v;
     return {};
 }
 
 bool Inputs::ticked(std::string_view name) const {
     for (const auto& [n, v] : ticks_)
-        if (n == name) return v;
+        if (SameName(n, name)) return v;
     return false;
 }
 
@@ -54,11 +66,10 @@ std::string ConvertErrorText(std::string_view fieldText) {
     return s;
 }
 
-std::string OutcomeLine(const Outcome& o) {
-    std::string out;
+void AppendOutcomeLine(const Outcome& o, std::string& out) {
     switch (o.kind) {
         case Outcome::Kind::Result:
-            out = "RESULT";
+            out += "RESULT";
             for (const auto& [field, text] : o.results) {
                 out += ' ';
                 out += field;
@@ -67,18 +78,25 @@ std::string OutcomeLine(const Outcome& o) {
             }
             break;
         case Outcome::Kind::InputError:
-            out = "INPUT_ERROR ";
-            out += o.focus.empty() ? "-" : o.focus;
+            out += "INPUT_ERROR ";
+            out += o.focus.empty() ? std::string_view("-") : std::string_view(o.focus);
             out += ' ';
             out += o.message;
             break;
         case Outcome::Kind::ConvertError:
-            out = "CONVERT_ERROR " + o.message;
+            out += "CONVERT_ERROR ";
+            out += o.message;
             break;
         case Outcome::Kind::FpError:
-            out = "FP_ERROR " + o.message;
+            out += "FP_ERROR ";
+            out += o.message;
             break;
     }
+}
+
+std::string OutcomeLine(const Outcome& o) {
+    std::string out;
+    AppendOutcomeLine(o, out);
     return out;
 }
 
@@ -113,6 +131,7 @@ void Press::show(std::string_view field, Extended v) {
 
 Outcome Calculate(Rule rule, const Inputs& inputs) {
     Press press(inputs);
+    press.results().reserve(8);  // one allocation for the result fields of any window
     try {
         rule(press);
     } catch (PressEnded& ended) {

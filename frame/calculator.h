@@ -80,6 +80,8 @@ inline constexpr const char* kFpErrorText = "Invalid floating point operation.";
 // The outcome as one line of the headless tool: "RESULT Edit1=2,5", "INPUT_ERROR Edit3 <message>",
 // "INPUT_ERROR - <message>", "CONVERT_ERROR <box text>" or "FP_ERROR <box text>".
 std::string OutcomeLine(const Outcome& outcome);
+// The same line appended to out (no newline).
+void AppendOutcomeLine(const Outcome& outcome, std::string& out);
 
 // The conversion-error box text for a field text.
 std::string ConvertErrorText(std::string_view fieldText);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace paintcalc {
@@ -113,66 +114,148 @@ std::optional<double> RoundHalfUp(double x, int d) {
     return x < 0 ? -r : r;
 }
 
-std::string FormatNumber(Extended v) {
-    if (std::isnan(v)) return "NAN";
-    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-    if (v == 0.0L) return "0";
-    std::string out;
-    if (v < 0) {
-        out = "-";
-        v = -v;
-    }
-    // 18 significant digits first, then rounded half up to 15 on the decimal string.
+namespace {
+
+// The first 18 significant digits of v > 0 as the library prints them ("%.17Le": correctly
+// rounded, ties to even) and the decimal exponent of the first digit.
+struct Digits18 {
+    std::uint64_t digits;  // in [10^17, 10^18)
+    int exp10;
+};
+
+// The library's route: any finite value, slowly.
+Digits18 LibraryDigits(Extended v) {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
     const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
     const size_t ePos = sci.find('e');
-    std::string digits;
+    Digits18 d{0, 0};
+    if (ePos == std::string_view::npos || ePos + 1 >= sci.size()) return d;  // not a finite value
     for (size_t k = 0; k < ePos; ++k)
-        if (IsDigit(sci[k])) digits += sci[k];
-    int exp10 = 0;
-    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp10);
-    // value = 0.D * 10^pointPos
-    int pointPos = exp10 + 1;
-    const bool roundUp = digits[15] >= '5';
-    digits.resize(15);
-    if (roundUp) {
-        int k = 14;
-        while (k >= 0 && digits[static_cast<size_t>(k)] == '9') digits[static_cast<size_t>(k--)] = '0';
-        if (k < 0) {
-            digits.insert(digits.begin(), '1');
-            digits.pop_back();
-            ++pointPos;
-        } else {
-            ++digits[static_cast<size_t>(k)];
-        }
-    }
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-    if (digits.empty()) return "0";  // cannot happen for a non-zero value; kept for safety
+        if (IsDigit(sci[k])) d.digits = d.digits * 10 + static_cast<std::uint64_t>(sci[k] - '0');
+    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), d.exp10);
+    return d;
+}
 
+constexpr std::uint64_t kE17 = 100000000000000000ULL;
+
+constexpr struct PowersOfFive {
+    std::uint64_t v[28];
+    constexpr PowersOfFive() : v() {
+        v[0] = 1;
+        for (int k = 1; k < 28; ++k) v[k] = v[k - 1] * 5;
+    }
+} kPowersOfFive;
+constexpr std::uint64_t kE18 = 1000000000000000000ULL;
+
+// The same digits by exact integer arithmetic, for a normal v of about 10^-10 to 10^18 (every
+// value a calculator shows). v = m * 2^e and v * 10^s = m * 5^s * 2^(e + s): with s <= 27 the
+// product m * 5^s fits 128 bits, and the shift splits it into the digits and the remainder
+// that decides the rounding. False outside that range.
+bool ExactDigits(Extended v, Digits18& out) {
+    unsigned char bytes[sizeof(Extended)];
+    std::memcpy(bytes, &v, sizeof bytes);
+    std::uint64_t m;
+    std::memcpy(&m, bytes, sizeof m);
+    const int biased = ((bytes[9] & 0x7f) << 8) | bytes[8];
+    if (biased == 0 || biased == 0x7fff || (m >> 63) == 0) return false;  // not a normal value
+    const int e2 = biased - 16383;                                        // 2^e2 <= v < 2^(e2 + 1)
+    const int e = e2 - 63;                                                // v = m * 2^e
+    // floor(log10 v) is floor(e2 log10 2) or one more.
+    int exp10 = static_cast<int>(std::floor(e2 * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int s = 17 - exp10;
+        const int shift = -(e + s);
+        if (s < 0 || s > 27 || shift < 1 || shift > 127) return false;
+        const unsigned __int128 product = static_cast<unsigned __int128>(m) * kPowersOfFive.v[s];
+        const unsigned __int128 whole = product >> shift;
+        if (whole >= kE18) {
+            ++exp10;
+            continue;
+        }
+        if (whole < kE17) {
+            --exp10;
+            continue;
+        }
+        auto digits = static_cast<std::uint64_t>(whole);
+        const unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (digits & 1) != 0)) ++digits;
+        if (digits == kE18) {
+            digits = kE17;
+            ++exp10;
+        }
+        out = {digits, exp10};
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string FormatNumber(Extended v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+    if (v == 0.0L) return "0";
+    char out[48];
+    size_t n = 0;
+    if (v < 0) {
+        out[n++] = '-';
+        v = -v;
+    }
+    // 18 significant digits first, then rounded half up to 15 on the decimal digits: the
+    // 16th digit decides, the 17th and 18th do not.
+    Digits18 d18;
+    if (!ExactDigits(v, d18)) d18 = LibraryDigits(v);
+    std::uint64_t d15 = d18.digits / 1000;
+    // value = 0.D * 10^pointPos
+    int pointPos = d18.exp10 + 1;
+    if (d18.digits % 1000 >= 500) ++d15;
+    if (d15 == 1000000000000000ULL) {
+        d15 /= 10;
+        ++pointPos;
+    }
+    char digits[15];
+    for (int k = 14; k >= 0; --k) {
+        digits[k] = static_cast<char>('0' + d15 % 10);
+        d15 /= 10;
+    }
+    size_t count = 15;
+    while (count > 0 && digits[count - 1] == '0') --count;
+    if (count == 0) return "0";  // cannot happen for a non-zero value; kept for safety
+
+    auto put = [&](const char* p, size_t len) {
+        std::memcpy(out + n, p, len);
+        n += len;
+    };
+    auto zeros = [&](size_t len) {
+        std::memset(out + n, '0', len);
+        n += len;
+    };
     if (pointPos <= 15 && pointPos >= -3) {
         if (pointPos <= 0) {
-            out += "0,";
-            out.append(static_cast<size_t>(-pointPos), '0');
-            out += digits;
-        } else if (static_cast<size_t>(pointPos) >= digits.size()) {
-            out += digits;
-            out.append(static_cast<size_t>(pointPos) - digits.size(), '0');
+            put("0,", 2);
+            zeros(static_cast<size_t>(-pointPos));
+            put(digits, count);
+        } else if (static_cast<size_t>(pointPos) >= count) {
+            put(digits, count);
+            zeros(static_cast<size_t>(pointPos) - count);
         } else {
-            out += digits.substr(0, static_cast<size_t>(pointPos));
-            out += ',';
-            out += digits.substr(static_cast<size_t>(pointPos));
+            put(digits, static_cast<size_t>(pointPos));
+            out[n++] = ',';
+            put(digits + pointPos, count - static_cast<size_t>(pointPos));
         }
     } else {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += ',';
-            out += digits.substr(1);
+        out[n++] = digits[0];
+        if (count > 1) {
+            out[n++] = ',';
+            put(digits + 1, count - 1);
         }
-        out += 'E';
-        out += std::to_string(pointPos - 1);
+        out[n++] = 'E';
+        const auto res = std::to_chars(out + n, out + sizeof out, pointPos - 1);
+        n = static_cast<size_t>(res.ptr - out);
     }
-    return out;
+    return std::string(out, n);
 }
 
 }  // namespace paintcalc
