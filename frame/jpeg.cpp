@@ -105,11 +105,16 @@ QImage EmbeddedPicture(const QString& unit) {
 }
 
 QIcon ProgramIcon() {
-    RegisterPictureResources();
-    QIcon icon;
-    for (int size : {32, 48, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/paintcalc-%1.png").arg(size), QSize(size, size));
-    return icon;
+    // Read once: every window shares the one icon (QIcon is shared data). It is kept to the
+    // end of the process, past the application object, and never destroyed.
+    static const QIcon* const icon = [] {
+        RegisterPictureResources();
+        auto* i = new QIcon;
+        for (int size : {32, 48, 128, 256})
+            i->addFile(QStringLiteral(":/icons/paintcalc-%1.png").arg(size), QSize(size, size));
+        return i;
+    }();
+    return *icon;
 }
 
 }  // namespace paintcalc
