@@ -1,6 +1,8 @@
 #include "calculatorform.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -32,6 +34,27 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// What adjustSize() makes of a plain, unwrapped, frameless label: its sizeHint(), which is the
+// text's bounding box. QLabel works out two minimum sizes beside it, each a further layout of
+// the text; here the one box is measured once per text and font, and the many labels that
+// repeat a text ("м2", "м.п.", the prompts) take it from the cache.
+void FitPlainLabel(QLabel* label) {
+    static QHash<QString, QSize> measured;
+    label->ensurePolished();
+    const QFont font = label->font();
+    QString key = font.key();
+    key += QLatin1Char('@') + QString::number(label->logicalDpiY()) + QLatin1Char('\n');
+    key += label->text();
+    auto it = measured.constFind(key);
+    if (it == measured.constEnd()) {
+        const QRect box =
+            QFontMetrics(font, label)
+                .boundingRect(0, 0, 2000, 2000, Qt::AlignLeft | Qt::TextExpandTabs, label->text());
+        it = measured.insert(key, box.size());
+    }
+    label->resize(*it);
+}
+
 QWidget* MakeControl(const Control& c, QWidget* parent, int clientWidth) {
     QWidget* w = nullptr;
     switch (c.kind) {
@@ -46,7 +69,7 @@ QWidget* MakeControl(const Control& c, QWidget* parent, int clientWidth) {
             }
             w = label;
             if (c.w == 0) {
-                label->adjustSize();
+                FitPlainLabel(label);
                 const int x = c.centred ? (clientWidth - label->width()) / 2 : c.x;
                 label->move(x, c.y);
                 return label;
