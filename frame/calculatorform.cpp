@@ -1,6 +1,7 @@
 #include "calculatorform.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 #include "boxes.h"
 #include "fonts.h"
@@ -15,6 +17,60 @@
 #include "keyfilter.h"
 
 namespace paintcalc {
+
+namespace {
+
+// The shared palettes: one object per set of colours, never destroyed.
+QPalette SharedPalette(const QPalette& colours) {
+    static auto* palettes = new QList<QPalette>;
+    for (const QPalette& p : *palettes)
+        if (p == colours) return p;
+    // Every role set: QWidget::setPalette then takes the object as it is, without a copy.
+    QPalette full = colours;
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto group = static_cast<QPalette::ColorGroup>(g);
+            const auto role = static_cast<QPalette::ColorRole>(r);
+            full.setBrush(group, role, full.brush(group, role));
+        }
+    palettes->append(full);
+    return full;
+}
+
+void ApplySharedPalette(QWidget* parent) {
+    const QPalette shared = SharedPalette(parent->palette());
+    for (QPushButton* b : parent->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        b->setPalette(shared);
+}
+
+class PaletteFollower : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange) ApplySharedPalette(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+}  // namespace
+
+void ShareButtonPalette(QWidget* parent) {
+    ApplySharedPalette(parent);
+    parent->installEventFilter(new PaletteFollower(parent));
+}
+
+int MenuBarHeight(QMenuBar* bar) {
+    static QHash<QString, int> heights;
+    bar->ensurePolished();
+    QString key = bar->font().key();
+    key += QLatin1Char('@') + QString::number(bar->logicalDpiY()) + QLatin1Char('|') + bar->style()->name();
+    for (const QAction* a : bar->actions()) key += QLatin1Char('|') + a->text();
+    auto it = heights.constFind(key);
+    if (it == heights.constEnd()) it = heights.insert(key, bar->sizeHint().height());
+    return *it;
+}
 
 void PictureBox::setPicture(QImage picture) {
     picture_ = std::move(picture);
@@ -127,7 +183,7 @@ CalculatorForm::CalculatorForm(const CalculatorDef& def)
       def_(def) {
     setObjectName(QStringLiteral("Form%1").arg(def.form));
     setWindowTitle(Q(def.caption));
-    setWindowIcon(ProgramIcon());
+    setWindowIcon(WindowIcon());
     build();
 }
 
@@ -171,7 +227,8 @@ void CalculatorForm::build() {
     if (auto* b = client->findChild<QPushButton*>(QStringLiteral("Button2")))
         connect(b, &QPushButton::clicked, this, [this] { Button2Click(); });
 
-    setFixedSize(def_.width, def_.height + menuBar()->sizeHint().height());
+    ShareButtonPalette(client);
+    setFixedSize(def_.width, def_.height + MenuBarHeight(menuBar()));
 }
 
 QLineEdit* CalculatorForm::edit(const QString& name) const {

@@ -104,16 +104,30 @@ QImage EmbeddedPicture(const QString& unit) {
     return LoadJpeg(PicturePath(unit));
 }
 
+namespace {
+
+constexpr int kIconSizes[] = {32, 48, 128, 256};
+
+// The first `count` sizes of the icon, read once by each caller and kept to the end of the
+// process, past the application object (never destroyed). QIcon is shared data.
+const QIcon* ReadIcon(int count) {
+    RegisterPictureResources();
+    auto* icon = new QIcon;
+    for (int i = 0; i < count; ++i)
+        icon->addFile(QStringLiteral(":/icons/paintcalc-%1.png").arg(kIconSizes[i]),
+                      QSize(kIconSizes[i], kIconSizes[i]));
+    return icon;
+}
+
+}  // namespace
+
 QIcon ProgramIcon() {
-    // Read once: every window shares the one icon (QIcon is shared data). It is kept to the
-    // end of the process, past the application object, and never destroyed.
-    static const QIcon* const icon = [] {
-        RegisterPictureResources();
-        auto* i = new QIcon;
-        for (int size : {32, 48, 128, 256})
-            i->addFile(QStringLiteral(":/icons/paintcalc-%1.png").arg(size), QSize(size, size));
-        return i;
-    }();
+    static const QIcon* const icon = ReadIcon(4);
+    return *icon;
+}
+
+QIcon WindowIcon() {
+    static const QIcon* const icon = ReadIcon(2);
     return *icon;
 }
 

@@ -28,4 +28,10 @@ QImage EmbeddedPicture(const QString& unit);
 // desktop (48, 128, 256).
 QIcon ProgramIcon();
 
+// The icon the windows carry (and the application's, for its message boxes): the 32 x 32 drawing
+// and the 48 x 48 one for task lists. Every size of it goes to the window system each time a
+// window is shown for the first time; the desktop takes the larger sizes from the installed
+// theme icon.
+QIcon WindowIcon();
+
 }  // namespace paintcalc
