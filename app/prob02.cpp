@@ -10,6 +10,7 @@
 
 #include "app/forms.h"
 #include "frame/boxes.h"
+#include "frame/calculatorform.h"
 #include "frame/fonts.h"
 #include "frame/jpeg.h"
 
@@ -63,7 +64,7 @@ TForm1::TForm1()
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(paintcalc::ApplicationTitle());
-    setWindowIcon(paintcalc::ProgramIcon());
+    setWindowIcon(paintcalc::WindowIcon());
     setFont(paintcalc::WindowFont());
 
     auto* file = menuBar()->addMenu(QStringLiteral("&Файл"));
@@ -107,6 +108,7 @@ TForm1::TForm1()
             b->setFocus();
         previous = b;
     }
+    paintcalc::ShareButtonPalette(client);
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
