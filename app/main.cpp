@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
             "calculator windows.\n",
             stderr);
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(paintcalc::ProgramIcon());
+    QApplication::setWindowIcon(paintcalc::WindowIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("invalid.paintcalc.paintcalc"));  // its desktop entry
     QApplication::setQuitOnLastWindowClosed(false);
     CreateWindows();
