@@ -34,24 +34,47 @@ void Put(Pairs& pairs, std::string_view name, Value value) {
 
 }  // namespace
 
+namespace {
+
+std::uint64_t NameKey(std::string_view name) {
+    std::uint64_t h = 14695981039346656037ULL;  // FNV-1a
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    return h;
+}
+
+template <typename Entries>
+auto* FindEntry(Entries& entries, std::uint64_t key, std::string_view name) {
+    for (auto& e : entries)
+        if (e.key == key && SameName(e.name, name)) return &e;
+    return static_cast<decltype(&entries.front())>(nullptr);
+}
+
+}  // namespace
+
 void Inputs::setText(std::string_view name, std::string_view text) {
-    Put(texts_, name, std::string(text));
+    const std::uint64_t key = NameKey(name);
+    if (auto* e = FindEntry(texts_, key, name))
+        e->text = std::string(text);
+    else
+        texts_.push_back({key, std::string(name), std::string(text)});
 }
 
 void Inputs::setTick(std::string_view name, bool ticked) {
-    Put(ticks_, name, ticked);
+    const std::uint64_t key = NameKey(name);
+    if (auto* e = FindEntry(ticks_, key, name))
+        e->ticked = ticked;
+    else
+        ticks_.push_back({key, std::string(name), ticked});
 }
 
 std::string_view Inputs::text(std::string_view name) const {
-    for (const auto& [n, v] : texts_)
-        if (SameName(n, name)) return v;
-    return {};
+    const auto* e = FindEntry(texts_, NameKey(name), name);
+    return e ? std::string_view(e->text) : std::string_view();
 }
 
 bool Inputs::ticked(std::string_view name) const {
-    for (const auto& [n, v] : ticks_)
-        if (SameName(n, name)) return v;
-    return false;
+    const auto* e = FindEntry(ticks_, NameKey(name), name);
+    return e && e->ticked;
 }
 
 void Inputs::clear() {
@@ -100,29 +123,40 @@ std::string OutcomeLine(const Outcome& o) {
     return out;
 }
 
+// The outcomes that end a press, made where the exception object lives: the functions that
+// throw keep no object of their own to destroy, so the unwinder has no stop to make there.
+namespace {
+
+Outcome EndedBy(Outcome::Kind kind, std::string_view focus, std::string_view message) {
+    Outcome o;
+    o.kind = kind;
+    o.focus = std::string(focus);
+    o.message = std::string(message);
+    return o;
+}
+
+Outcome EndedByConversion(std::string_view fieldText) {
+    Outcome o;
+    o.kind = Outcome::Kind::ConvertError;
+    o.message = ConvertErrorText(fieldText);
+    return o;
+}
+
+}  // namespace
+
 Extended Press::number(std::string_view field) const {
     const std::string_view t = inputs_.text(field);
     if (auto v = ParseNumber(t)) return *v;
-    Outcome o;
-    o.kind = Outcome::Kind::ConvertError;
-    o.message = ConvertErrorText(t);
-    throw PressEnded{std::move(o)};
+    throw PressEnded{EndedByConversion(t)};
 }
 
 void Press::fail(std::string_view focus, std::string_view message) const {
-    Outcome o;
-    o.kind = Outcome::Kind::InputError;
-    o.focus = std::string(focus);
-    o.message = std::string(message);
-    throw PressEnded{std::move(o)};
+    throw PressEnded{EndedBy(Outcome::Kind::InputError, focus, message)};
 }
 
 Extended Press::round(Extended v, int decimals) const {
     if (auto r = RoundHalfUp(static_cast<double>(v), decimals)) return *r;
-    Outcome o;
-    o.kind = Outcome::Kind::FpError;
-    o.message = kFpErrorText;
-    throw PressEnded{std::move(o)};
+    throw PressEnded{EndedBy(Outcome::Kind::FpError, {}, kFpErrorText)};
 }
 
 void Press::show(std::string_view field, Extended v) {

@@ -2,6 +2,7 @@
 // Outcome comes out. The windows and the headless tool run the same rules through it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,8 +34,19 @@ class Inputs {
     void clear();
 
   private:
-    std::vector<std::pair<std::string, std::string>> texts_;
-    std::vector<std::pair<std::string, bool>> ticks_;
+    // Each name with a hash of it, so that a look-up compares whole names only once the hashes agree.
+    struct Text {
+        std::uint64_t key;
+        std::string name;
+        std::string text;
+    };
+    struct Tick {
+        std::uint64_t key;
+        std::string name;
+        bool ticked;
+    };
+    std::vector<Text> texts_;
+    std::vector<Tick> ticks_;
 };
 
 // What a calculator's rule sees and does during one press. The operations that end the

@@ -161,8 +161,9 @@ bool ExactDigits(Extended v, Digits18& out) {
     if (biased == 0 || biased == 0x7fff || (m >> 63) == 0) return false;  // not a normal value
     const int e2 = biased - 16383;                                        // 2^e2 <= v < 2^(e2 + 1)
     const int e = e2 - 63;                                                // v = m * 2^e
-    // floor(log10 v) is floor(e2 log10 2) or one more.
-    int exp10 = static_cast<int>(std::floor(e2 * 0.30102999566398120));
+    // floor(log10 v) is floor(e2 log10 2) or one more; the loop below moves to the right one.
+    int exp10 = e2 * 78913;  // floor(e2 * log10 2) as floor(e2 * 78913 / 2^18)
+    exp10 = (exp10 >= 0 ? exp10 : exp10 - 262143) / 262144;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int s = 17 - exp10;
         const int shift = -(e + s);
