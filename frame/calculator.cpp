@@ -36,10 +36,13 @@ void Put(Pairs& pairs, std::string_view name, Value value) {
 
 namespace {
 
+// A key that tells most control names apart at once: the length, the first character and the
+// last two ("Edit2", "Edit12", "CheckBox3"); names that share it are compared whole.
 std::uint64_t NameKey(std::string_view name) {
-    std::uint64_t h = 14695981039346656037ULL;  // FNV-1a
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-    return h;
+    const size_t n = name.size();
+    if (n == 0) return 0;
+    const auto at = [&](size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])); };
+    return (static_cast<std::uint64_t>(n) << 24) | (at(0) << 16) | (at(n - 1) << 8) | (n > 1 ? at(n - 2) : 0);
 }
 
 template <typename Entries>

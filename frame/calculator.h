@@ -34,7 +34,7 @@ class Inputs {
     void clear();
 
   private:
-    // Each name with a hash of it, so that a look-up compares whole names only once the hashes agree.
+    // Each name with a short key of it, so that a look-up compares whole names only once the keys agree.
     struct Text {
         std::uint64_t key;
         std::string name;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace paintcalc {
 
@@ -216,14 +217,21 @@ std::string FormatNumber(Extended v) {
         d15 /= 10;
         ++pointPos;
     }
+    if (d15 == 0) return "0";  // cannot happen for a non-zero value; kept for safety
+    // The 15 digits without their trailing zeros (at most 14 of them, as d15 >= 10^14).
+    size_t count = 15;
+    for (const auto& [power, zeros] :
+         {std::pair<std::uint64_t, size_t>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
+        if (d15 % power == 0) {
+            d15 /= power;
+            count -= zeros;
+        }
+    }
     char digits[15];
-    for (int k = 14; k >= 0; --k) {
-        digits[k] = static_cast<char>('0' + d15 % 10);
+    for (size_t k = count; k > 0; --k) {
+        digits[k - 1] = static_cast<char>('0' + d15 % 10);
         d15 /= 10;
     }
-    size_t count = 15;
-    while (count > 0 && digits[count - 1] == '0') --count;
-    if (count == 0) return "0";  // cannot happen for a non-zero value; kept for safety
 
     auto put = [&](const char* p, size_t len) {
         std::memcpy(out + n, p, len);
