@@ -32,12 +32,7 @@ const CalculatorDef& shkafniedveri() {
         DoorLayout layout(d);
         layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
                         {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ - ШКАФНЫЕ ДВЕРИ:"}});
-        layout.prompts(
-            113, 161,
-            {{{{"Label3", "Введите площадь дверных проемов "}, {"Label10", "по наружному обводу коробок: "}},
-              "Edit2",
-              "Введите площадь дверных проемов по наружному обводу коробок:",
-              {"Label5", "м2"}}});
+        layout.areaPrompt(113, 161);
         const int width = d.width;
         layout.block(25, [width](Sheet& s, int y) {
             DoorPanel(s, "StaticText4",

@@ -73,6 +73,14 @@ void DoorLayout::prompts(int pictureWidth, int pictureHeight, const std::vector<
     });
 }
 
+void DoorLayout::areaPrompt(int pictureWidth, int pictureHeight) {
+    prompts(pictureWidth, pictureHeight,
+            {{{{"Label3", "Введите площадь дверных проемов "}, {"Label10", "по наружному обводу коробок: "}},
+              "Edit2",
+              "Введите площадь дверных проемов по наружному обводу коробок:",
+              {"Label5", "м2"}}});
+}
+
 void DoorLayout::instruction(std::string name, std::string text, bool attached) {
     block(
         kLine, [name, text](Sheet& s, int y) { s.centred(name, text, y).italic = true; }, attached);

@@ -74,6 +74,9 @@ class DoorLayout {
     void heading(const std::vector<NamedText>& lines);
     // The picture Image1 at the right, the prompts at the left beside it.
     void prompts(int pictureWidth, int pictureHeight, const std::vector<DoorPrompt>& prompts);
+    // The one prompt of the windows that take only the area: "Введите площадь дверных проемов " over
+    // "по наружному обводу коробок: " (Label3, Label10), Edit2 and "м2", beside the picture.
+    void areaPrompt(int pictureWidth, int pictureHeight);
     // A centred italic line (an instruction or a notice).
     void instruction(std::string name, std::string text, bool attached = false);
     // "Поставьте галочку, если условие выполняется:" over "Детали проолифленные:" and CheckBox4.
