@@ -1,5 +1,6 @@
 #include "calculatorform.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFontMetrics>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 
@@ -61,6 +63,34 @@ void ShareButtonPalette(QWidget* parent) {
     parent->installEventFilter(new PaletteFollower(parent));
 }
 
+namespace {
+
+class IconKeepingStyle : public QProxyStyle {
+  public:
+    explicit IconKeepingStyle(const QString& key) : QProxyStyle(key) {}
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (option ||
+            (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton))
+            return QProxyStyle::standardIcon(icon, option, widget);
+        const int key = icon * 2 + (QGuiApplication::layoutDirection() == Qt::RightToLeft ? 1 : 0);
+        auto it = icons_.constFind(key);
+        if (it == icons_.constEnd()) it = icons_.insert(key, QProxyStyle::standardIcon(icon, option, widget));
+        return *it;
+    }
+
+  private:
+    mutable QHash<int, QIcon> icons_;
+};
+
+}  // namespace
+
+void KeepStandardIcons() {
+    if (dynamic_cast<IconKeepingStyle*>(QApplication::style())) return;
+    QApplication::setStyle(new IconKeepingStyle(QApplication::style()->name()));
+}
+
 int MenuBarHeight(QMenuBar* bar) {
     static QHash<QString, int> heights;
     bar->ensurePolished();
@@ -73,15 +103,31 @@ int MenuBarHeight(QMenuBar* bar) {
 }
 
 void PictureBox::setPicture(QImage picture) {
+    pending_.clear();
     picture_ = std::move(picture);
     update();
 }
 
+void PictureBox::setPictureName(const QString& unit) {
+    picture_ = QImage();
+    pending_ = unit;
+    update();
+}
+
+const QImage& PictureBox::picture() const {
+    if (!pending_.isEmpty()) {
+        picture_ = EmbeddedPicture(pending_);
+        pending_.clear();
+    }
+    return picture_;
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
+    const QImage& shown = picture();
+    if (shown.isNull()) return;
     QPainter painter(this);
     painter.setClipRect(rect());
-    painter.drawImage(QPoint(0, 0), picture_);
+    painter.drawImage(QPoint(0, 0), shown);
 }
 
 namespace {
@@ -90,11 +136,13 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+}  // namespace
+
 // What adjustSize() makes of a plain, unwrapped, frameless label: its sizeHint(), which is the
 // text's bounding box. QLabel works out two minimum sizes beside it, each a further layout of
 // the text; here the one box is measured once per text and font, and the many labels that
 // repeat a text ("м2", "м.п.", the prompts) take it from the cache.
-void FitPlainLabel(QLabel* label) {
+void FitLabelToText(QLabel* label) {
     static QHash<QString, QSize> measured;
     label->ensurePolished();
     const QFont font = label->font();
@@ -111,7 +159,9 @@ void FitPlainLabel(QLabel* label) {
     label->resize(*it);
 }
 
-QWidget* MakeControl(const Control& c, QWidget* parent, int clientWidth) {
+namespace {
+
+QWidget* MakeControl(const Control& c, QWidget* parent) {
     QWidget* w = nullptr;
     switch (c.kind) {
         case ControlKind::Label: {
@@ -125,9 +175,7 @@ QWidget* MakeControl(const Control& c, QWidget* parent, int clientWidth) {
             }
             w = label;
             if (c.w == 0) {
-                FitPlainLabel(label);
-                const int x = c.centred ? (clientWidth - label->width()) / 2 : c.x;
-                label->move(x, c.y);
+                label->move(c.x, c.y);  // sized and placed by CalculatorForm::prepare()
                 return label;
             }
             if (c.centred) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -166,7 +214,7 @@ QWidget* MakeControl(const Control& c, QWidget* parent, int clientWidth) {
         }
         case ControlKind::Image: {
             auto* box = new PictureBox(parent);
-            box->setPicture(EmbeddedPicture(Q(c.picture)));
+            box->setPictureName(Q(c.picture));
             w = box;
             break;
         }
@@ -204,8 +252,10 @@ void CalculatorForm::build() {
     setCentralWidget(client);
 
     for (const Control& c : def_.controls) {
-        QWidget* w = MakeControl(c, client, def_.width);
+        QWidget* w = MakeControl(c, client);
         w->setObjectName(Q(c.name));
+        if (c.kind == ControlKind::Label && c.w == 0) unsized_.emplace_back(static_cast<QLabel*>(w), &c);
+        if (c.kind == ControlKind::Image) pictures_.push_back(static_cast<PictureBox*>(w));
         w->setFocusPolicy(Qt::NoFocus);
         // A screen reader names each field and box by the text of the labels beside it.
         if (!c.describe.empty()) w->setAccessibleName(Q(c.describe));
@@ -229,6 +279,23 @@ void CalculatorForm::build() {
 
     ShareButtonPalette(client);
     setFixedSize(def_.width, def_.height + MenuBarHeight(menuBar()));
+}
+
+void CalculatorForm::showEvent(QShowEvent* event) {
+    prepare();
+    QMainWindow::showEvent(event);
+}
+
+void CalculatorForm::prepare() {
+    if (prepared_) return;
+    prepared_ = true;
+    for (const auto& [label, c] : unsized_) {
+        FitLabelToText(label);
+        label->move(c->centred ? (def_.width - label->width()) / 2 : c->x, c->y);
+    }
+    unsized_.clear();
+    unsized_.shrink_to_fit();
+    for (PictureBox* box : pictures_) box->picture();
 }
 
 QLineEdit* CalculatorForm::edit(const QString& name) const {

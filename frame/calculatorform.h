@@ -5,10 +5,13 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 #include "form.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenuBar;
 
@@ -25,19 +28,31 @@ void ShareButtonPalette(QWidget* parent);
 // style (each calculator window has the same one).
 int MenuBarHeight(QMenuBar* bar);
 
+// Sizes a plain, unwrapped, frameless label to its text, as adjustSize() does, with the text
+// measured once per text and font.
+void FitLabelToText(QLabel* label);
+
+// Makes the application's style keep the icon of a menu bar's extension button once made: every
+// menu bar asks for it when it is made, and the style reads the icon's files each time. The
+// style is otherwise the one the application has. Idempotent.
+void KeepStandardIcons();
+
 // The image box: the picture is drawn at its own size from the top-left corner and cut
 // at the box's edges, never scaled or centred. An empty picture leaves the box empty.
 class PictureBox : public QWidget {
   public:
     using QWidget::QWidget;
     void setPicture(QImage picture);
-    const QImage& picture() const { return picture_; }
+    // The embedded picture of a unit (EmbeddedPicture), decoded when it is first wanted.
+    void setPictureName(const QString& unit);
+    const QImage& picture() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QImage picture_;
+    mutable QImage picture_;
+    mutable QString pending_;  // the unit whose picture is still to be decoded
 };
 
 class CalculatorForm : public QMainWindow {
@@ -56,9 +71,20 @@ class CalculatorForm : public QMainWindow {
     Inputs gather() const;
     void apply(const Outcome& outcome);
 
+    // Sizes and places the labels that take the width of their text and decodes the picture:
+    // done once, when the launcher's button for the window is pointed at or takes the focus, or
+    // else when the window is first shown (before it is drawn).
+    void prepare();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void build();
     const CalculatorDef& def_;
+    std::vector<std::pair<QLabel*, const Control*>> unsized_;  // labels still to be measured
+    std::vector<PictureBox*> pictures_;
+    bool prepared_ = false;
 };
 
 }  // namespace paintcalc
