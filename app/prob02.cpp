@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "app/forms.h"
 #include "frame/boxes.h"
@@ -43,6 +44,49 @@ const char* const kCaptions[26] = {
     "Площадь окраски дверных проемов с остекленными полотнами",
     "Площадь окраски шкафных дверей",
     "Площадь окраски обрамлений дверных проемов (арка)",
+};
+
+// Set once the launcher has drawn itself for the first time: what comes before that (the focus
+// of Button1, the pointer resting where the window appears) readies nothing, so that nothing
+// delays the first picture of the launcher.
+bool launcherDrawn = false;
+
+// Readies the calculator window of a launcher button while the pointer comes to the button or
+// the button takes the focus, so that the press itself only hides, shows and moves windows.
+class Approach : public QObject {
+  public:
+    Approach(QObject* parent, int form) : QObject(parent), form_(form) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (launcherDrawn && (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn))
+            if (paintcalc::CalculatorForm* w = CalculatorWindow(form_)) w->prepare();
+        return false;
+    }
+
+  private:
+    int form_;
+};
+
+// Notes the launcher's first drawing, then readies the window of the button that has the focus.
+class FirstDrawing : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !launcherDrawn) {
+            launcherDrawn = true;
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, [] {
+                if (QWidget* focused = QApplication::focusWidget())
+                    if (const QString name = focused->objectName(); name.startsWith(QLatin1String("Button")))
+                        if (paintcalc::CalculatorForm* w = CalculatorWindow(name.mid(6).toInt() + 1))
+                            w->prepare();
+            });
+        }
+        return false;
+    }
 };
 
 constexpr int kClientWidth = 404;
@@ -90,7 +134,7 @@ TForm1::TForm1()
     heading->setObjectName(QStringLiteral("Label1"));
     QFont headingFont = paintcalc::RoleFont(paintcalc::FontRole::LabelLarge, true);
     heading->setFont(headingFont);
-    heading->adjustSize();
+    paintcalc::FitLabelToText(heading);
     heading->move((kClientWidth - heading->width()) / 2, 8);
 
     const QFont buttonFont = paintcalc::RoleFont(paintcalc::FontRole::Label);
@@ -102,6 +146,7 @@ TForm1::TForm1()
         b->setAutoDefault(false);
         b->setGeometry(17, 32 + 24 * (k - 1), 369, 25);
         connect(b, &QPushButton::clicked, this, [this, k] { ButtonClick(k); });
+        b->installEventFilter(new Approach(b, k + 1));
         if (previous)
             QWidget::setTabOrder(previous, b);
         else
@@ -109,6 +154,7 @@ TForm1::TForm1()
         previous = b;
     }
     paintcalc::ShareButtonPalette(client);
+    client->installEventFilter(new FirstDrawing(client));
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar1"));
