@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QIconEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -12,6 +13,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOption>
 
 #include "boxes.h"
 #include "fonts.h"
@@ -65,30 +67,66 @@ void ShareButtonPalette(QWidget* parent) {
 
 namespace {
 
-class IconKeepingStyle : public QProxyStyle {
+// A standard icon of the style that is made only when first drawn or measured. The extension
+// button a menu bar makes appears only when the bar is too narrow for its menus, which the windows
+// here never are, so its icon is as a rule never read at all.
+class LateStandardIcon : public QIconEngine {
   public:
-    explicit IconKeepingStyle(const QString& key) : QProxyStyle(key) {}
+    LateStandardIcon(QStyle::StandardPixmap which, Qt::LayoutDirection direction)
+        : which_(which), direction_(direction) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    QString key() const override { return QStringLiteral("paintcalc-late-standard-icon"); }
+    QIconEngine* clone() const override { return new LateStandardIcon(which_, direction_); }
+
+  private:
+    const QIcon& icon() {
+        if (!made_) {
+            made_ = true;
+            QStyleOption option;  // the style reads only the layout direction for this icon
+            option.direction = direction_;
+            QStyle* style = QApplication::style();
+            auto* late = dynamic_cast<QProxyStyle*>(style);
+            icon_ = (late ? late->baseStyle() : style)->standardIcon(which_, &option);
+        }
+        return icon_;
+    }
+
+    QStyle::StandardPixmap which_;
+    Qt::LayoutDirection direction_;
+    bool made_ = false;
+    QIcon icon_;
+};
+
+class LateIconStyle : public QProxyStyle {
+  public:
+    explicit LateIconStyle(const QString& key) : QProxyStyle(key) {}
 
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                        const QWidget* widget) const override {
         if (option ||
             (icon != SP_ToolBarHorizontalExtensionButton && icon != SP_ToolBarVerticalExtensionButton))
             return QProxyStyle::standardIcon(icon, option, widget);
-        const int key = icon * 2 + (QGuiApplication::layoutDirection() == Qt::RightToLeft ? 1 : 0);
-        auto it = icons_.constFind(key);
-        if (it == icons_.constEnd()) it = icons_.insert(key, QProxyStyle::standardIcon(icon, option, widget));
-        return *it;
+        return QIcon(new LateStandardIcon(icon, QGuiApplication::layoutDirection()));
     }
-
-  private:
-    mutable QHash<int, QIcon> icons_;
 };
 
 }  // namespace
 
-void KeepStandardIcons() {
-    if (dynamic_cast<IconKeepingStyle*>(QApplication::style())) return;
-    QApplication::setStyle(new IconKeepingStyle(QApplication::style()->name()));
+void DeferMenuBarIcons() {
+    if (dynamic_cast<LateIconStyle*>(QApplication::style())) return;
+    QApplication::setStyle(new LateIconStyle(QApplication::style()->name()));
 }
 
 int MenuBarHeight(QMenuBar* bar) {

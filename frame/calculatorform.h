@@ -32,10 +32,10 @@ int MenuBarHeight(QMenuBar* bar);
 // measured once per text and font.
 void FitLabelToText(QLabel* label);
 
-// Makes the application's style keep the icon of a menu bar's extension button once made: every
-// menu bar asks for it when it is made, and the style reads the icon's files each time. The
-// style is otherwise the one the application has. Idempotent.
-void KeepStandardIcons();
+// Makes the application's style make the icon of a menu bar's extension button only when it is
+// first drawn: every menu bar asks for it when it is made, and the style would read the icon's
+// files each time. The style is otherwise the one the application has. Idempotent.
+void DeferMenuBarIcons();
 
 // The image box: the picture is drawn at its own size from the top-left corner and cut
 // at the box's edges, never scaled or centred. An empty picture leaves the box empty.
