@@ -43,7 +43,7 @@ PAINTCALC_CALCULATOR_WINDOW(27)
 #undef PAINTCALC_CALCULATOR_WINDOW
 
 void CreateWindows() {
-    paintcalc::KeepStandardIcons();
+    paintcalc::DeferMenuBarIcons();
     Form1 = new TForm1;
     windows[2] = Form2 = new TForm2;
     windows[3] = Form3 = new TForm3;
