@@ -49,17 +49,6 @@ std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in
 
 namespace {
 
-// Names compared from their ends: control names share their beginnings ("Edit1", "Edit12").
-bool SameName(std::string_view a, std::string_view b) {
-    size_t n = a.size();
-    if (n != b.size()) return false;
-    while (n > 0) {
-        --n;
-        if (a[n] != b[n]) return false;
-    }
-    return true;
-}
-
 // A calculator with the controls a schedule line may set, for the batch: the same answers as
 // Built() and Apply(), without a walk through every label for every setting.
 struct BatchUnit {

@@ -9,18 +9,6 @@ struct PressEnded {
     Outcome outcome;
 };
 
-// Control names share their beginnings ("Edit1", "Edit12", "CheckBox3"): the last character
-// tells most of them apart at once.
-inline bool SameName(std::string_view a, std::string_view b) {
-    size_t n = a.size();
-    if (n != b.size()) return false;
-    while (n > 0) {
-        --n;
-        if (a[n] != b[n]) return false;
-    }
-    return true;
-}
-
 template <typename Pairs, typename Value>
 void Put(Pairs& pairs, std::string_view name, Value value) {
     for (auto& [n, v] : pairs) {

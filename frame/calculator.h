@@ -25,6 +25,18 @@ struct Outcome {
 
 // The texts of a window's edit fields and the ticks of its check boxes, by control name.
 // A field that was never set reads as empty, a box as unticked.
+// Control names share their beginnings ("Edit1", "Edit12", "CheckBox3"): compared from the end,
+// the last character tells most of them apart at once.
+inline bool SameName(std::string_view a, std::string_view b) {
+    size_t n = a.size();
+    if (n != b.size()) return false;
+    while (n > 0) {
+        --n;
+        if (a[n] != b[n]) return false;
+    }
+    return true;
+}
+
 class Inputs {
   public:
     void setText(std::string_view name, std::string_view text);
