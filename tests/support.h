@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "frame/boxes.h"
+#include "frame/calculatorform.h"
 #include "frame/form.h"
 
 namespace testing_support {
@@ -52,6 +54,27 @@ class BoxRecorder {
     QList<paintcalc::BoxRequest> boxes;
     QStringList focusAtBox;  // the focused control when each box appeared
 };
+
+// A calculator window of its own, built from the unit's description.
+inline std::unique_ptr<paintcalc::CalculatorForm> Window(const char* unit) {
+    return std::make_unique<paintcalc::CalculatorForm>(*paintcalc::FindCalculator(unit));
+}
+
+inline void ShowActive(QWidget* w) {
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+// The path of the focus: the focused control, then the one after each of `presses` Tab presses.
+inline QStringList TabWalk(int presses) {
+    QStringList seen{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < presses; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    return seen;
+}
 
 // Closes any modal box left open and reports it, so that a widget test never hangs on one.
 inline void ArmModalWatchdog() {

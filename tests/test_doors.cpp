@@ -16,6 +16,9 @@
 using paintcalc::CalculatorForm;
 using testing_support::BoxRecorder;
 using testing_support::PressLine;
+using testing_support::ShowActive;
+using testing_support::TabWalk;
+using testing_support::Window;
 
 namespace {
 
@@ -35,16 +38,6 @@ const QString kPutTick = "INPUT_ERROR - Поставьте галочку !";
 const QString kWrong = "INPUT_ERROR - Галочки расставлены неверно!";
 const QString kConvert123 = "CONVERT_ERROR '1,2,3' is not a valid floating point value.";
 const QString kFpError = "FP_ERROR Invalid floating point operation.";
-
-std::unique_ptr<CalculatorForm> Window(const char* unit) {
-    return std::make_unique<CalculatorForm>(*paintcalc::FindCalculator(unit));
-}
-
-void ShowActive(QWidget* w) {
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-}
 
 }  // namespace
 
@@ -222,12 +215,7 @@ void TestDoors::firstFocusAndTabOrder() {
     QFETCH(QStringList, order);
     auto w = Window(qPrintable(unit));
     ShowActive(w.get());
-    QStringList seen{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < order.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        seen << QApplication::focusWidget()->objectName();
-    }
-    QCOMPARE(seen, order + QStringList{order.first()});
+    QCOMPARE(TabWalk(order.size()), order + QStringList{order.first()});
 }
 
 // The area and sash-count tests focus their field before the box; the tick tests leave the

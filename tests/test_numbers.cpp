@@ -71,8 +71,10 @@ void TestNumbers::parse_data() {
     // A long run of exponent digits neither overflows nor hangs.
     QTest::newRow("1E999...9 -> fail") << QString("1E") + QString(5000, '9') << "fail";
     // Near the bottom of the extended range the power of ten alone would overflow.
-    QTest::newRow("1,5E-4932 -> 1,5E-4932") << "1,5E-4932" << "1,5E-4932";
-    QTest::newRow("123E-4934 -> 1,23E-4932") << "123E-4934" << "1,23E-4932";
+    QTest::newRow("1,5E-4932 -> 1,5E-4932") << "1,5E-4932"
+                                            << "1,5E-4932";
+    QTest::newRow("123E-4934 -> 1,23E-4932") << "123E-4934"
+                                             << "1,23E-4932";
     QTest::newRow("1E-999...9 -> 0") << QString("1E-") + QString(5000, '9') << "0";
 }
 

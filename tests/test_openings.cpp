@@ -20,6 +20,9 @@
 using paintcalc::CalculatorForm;
 using testing_support::BoxRecorder;
 using testing_support::PressLine;
+using testing_support::ShowActive;
+using testing_support::TabWalk;
+using testing_support::Window;
 
 namespace {
 
@@ -47,16 +50,6 @@ QStringList Ticks(const QString& boxes) {
     QStringList s;
     for (const QString& b : boxes.split(' ', Qt::SkipEmptyParts)) s << b + "=1";
     return s;
-}
-
-std::unique_ptr<CalculatorForm> Window(const char* unit) {
-    return std::make_unique<CalculatorForm>(*paintcalc::FindCalculator(unit));
-}
-
-void ShowActive(QWidget* w) {
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
 QStringList Boxes(const paintcalc::CalculatorDef& def) {
@@ -333,12 +326,7 @@ void TestOpenings::firstFocusAndTabOrder() {
     QFETCH(QStringList, order);
     auto w = Window(qPrintable(unit));
     ShowActive(w.get());
-    QStringList seen{QApplication::focusWidget()->objectName()};
-    for (int i = 0; i < order.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        seen << QApplication::focusWidget()->objectName();
-    }
-    QCOMPARE(seen, order + QStringList{order.first()});
+    QCOMPARE(TabWalk(order.size()), order + QStringList{order.first()});
 }
 
 void TestOpenings::focusOnFieldTestsOnly_data() {

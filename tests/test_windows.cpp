@@ -20,6 +20,7 @@
 using paintcalc::BoxKind;
 using paintcalc::CalculatorForm;
 using testing_support::BoxRecorder;
+using testing_support::ShowActive;
 
 namespace {
 
@@ -61,12 +62,6 @@ void Type(QWidget* target, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(target, &release);
     }
-}
-
-void ShowActive(QWidget* w) {
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
 }  // namespace
