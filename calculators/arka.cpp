@@ -47,10 +47,7 @@ const CalculatorDef& arka() {
                     "Перегородки, состав заполнения: коробка, наличники с двух сторон (с учетом нормальной "
                     "толщины коробок):",
                     c[0].x, y, c[0].w, 57, "CheckBox3");
-                DoorPanel(s, "StaticText5",
-                          "Дополнительно поставьте галочку, если перегородки толщиной 140-160 мм с коробками "
-                          "на всю ширину перегородки:",
-                          c[1].x, y, c[2].right() - c[1].x, 57, "CheckBox6");
+                ThickPartitionPanel(s, y);
             },
             true);
         layout.preOiled();
@@ -64,8 +61,6 @@ const CalculatorDef& arka() {
 
         d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox4", "CheckBox3", "CheckBox6"};
         d.resetOrder = {"Edit2", "Edit4", "CheckBox3", "CheckBox6", "CheckBox4"};
-        d.resultFields = {"Edit4"};
-        d.errorField = "Edit4";
         return d;
     }();
     return def;

@@ -87,8 +87,6 @@ const CalculatorDef& dveribalkon() {
 
         d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox1", "Edit3", "CheckBox2", "CheckBox6"};
         d.resetOrder = {"Edit3", "Edit2", "Edit4", "CheckBox1", "CheckBox2", "CheckBox6"};
-        d.resultFields = {"Edit4"};
-        d.errorField = "Edit4";
         return d;
     }();
     return def;

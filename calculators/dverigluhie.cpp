@@ -75,10 +75,7 @@ const CalculatorDef& dverigluhie() {
                           "Перегородки, состав заполнения: коробка, полотно, с наличниками с двух сторон (с "
                           "учетом нормальной толщины коробок):",
                           c[0].x, y, c[0].w, 57, "CheckBox3");
-                DoorPanel(s, "StaticText5",
-                          "Дополнительно поставьте галочку, если перегородки толщиной 140-160 мм с коробками "
-                          "на всю ширину перегородки:",
-                          c[1].x, y, span, 57, "CheckBox6");
+                ThickPartitionPanel(s, y);
             },
             true);
         layout.preOiled();
@@ -93,8 +90,6 @@ const CalculatorDef& dverigluhie() {
                       "CheckBox5", "CheckBox7", "CheckBox2", "CheckBox3", "CheckBox6"};
         d.resetOrder = {"Edit2",     "Edit4",     "CheckBox1", "CheckBox2", "CheckBox3",
                         "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7"};
-        d.resultFields = {"Edit4"};
-        d.errorField = "Edit4";
         return d;
     }();
     return def;

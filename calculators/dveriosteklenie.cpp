@@ -65,10 +65,7 @@ const CalculatorDef& dveriosteklenie() {
                           "Перегородки, состав заполнения: коробка, полотно, с наличниками с двух сторон (с "
                           "учетом нормальной толщины коробок):",
                           c[0].x, y, c[0].w, 57, "CheckBox3");
-                DoorPanel(s, "StaticText5",
-                          "Дополнительно поставьте галочку, если перегородки толщиной 140-160 мм с коробками "
-                          "на всю ширину перегородки:",
-                          c[1].x, y, c[2].right() - c[1].x, 57, "CheckBox6");
+                ThickPartitionPanel(s, y);
             },
             true);
         layout.preOiled();
@@ -84,8 +81,6 @@ const CalculatorDef& dveriosteklenie() {
                       "CheckBox4", "CheckBox5", "CheckBox7", "CheckBox3", "CheckBox6"};
         d.resetOrder = {"Edit2",     "Edit4",     "CheckBox1", "CheckBox3",
                         "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7"};
-        d.resultFields = {"Edit4"};
-        d.errorField = "Edit4";
         return d;
     }();
     return def;

@@ -48,8 +48,6 @@ const CalculatorDef& shkafniedveri() {
 
         d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox4"};
         d.resetOrder = {"Edit2", "Edit4", "CheckBox4"};
-        d.resultFields = {"Edit4"};
-        d.errorField = "Edit4";
         return d;
     }();
     return def;

@@ -113,6 +113,16 @@ void DoorLayout::result(const std::vector<NamedText>& lines, int editWidth, std:
         s.label("Label14", "м2", editX + editWidth + 8, editY + 3);
     });
     block(25, [centre](Sheet& s, int y) { s.button("Button2", "Сброс", centre - 75 / 2, y); });
+    def_.resultFields = {kDoorResultField};
+    def_.errorField = kDoorResultField;
+}
+
+void ThickPartitionPanel(Sheet& sheet, int y) {
+    const DoorColumn* c = kDoorGrid;
+    DoorPanel(sheet, "StaticText5",
+              "Дополнительно поставьте галочку, если перегородки толщиной 140-160 мм с коробками "
+              "на всю ширину перегородки:",
+              c[1].x, y, c[2].right() - c[1].x, 57, "CheckBox6");
 }
 
 void DoorLayout::finish() {

@@ -62,6 +62,9 @@ inline constexpr DoorColumn kDoorGrid[3] = {{6, 204}, {238, 98}, {364, 98}};
 void DoorPanel(Sheet& sheet, std::string panel, std::string text, int x, int y, int w, int h,
                std::string box = {});
 
+// The grid's panel "... перегородки толщиной 140-160 мм ..." over the last two columns, with CheckBox6.
+void ThickPartitionPanel(Sheet& sheet, int y);
+
 class DoorLayout {
   public:
     explicit DoorLayout(CalculatorDef& def) : def_(def) {}
@@ -81,7 +84,8 @@ class DoorLayout {
     void instruction(std::string name, std::string text, bool attached = false);
     // "Поставьте галочку, если условие выполняется:" over "Детали проолифленные:" and CheckBox4.
     void preOiled();
-    // "Расчитать", the result lines with Edit4 beside the last two and "м2", "Сброс".
+    // "Расчитать", the result lines with Edit4 beside the last two and "м2", "Сброс"; Edit4 is the
+    // window's result field.
     void result(const std::vector<NamedText>& lines, int editWidth, std::string describe);
 
     // Places every block.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QList>
 #include <QStringList>
 #include <QTest>
@@ -74,6 +76,23 @@ inline QStringList TabWalk(int presses) {
         seen << QApplication::focusWidget()->objectName();
     }
     return seen;
+}
+
+// "Сброс" on a window whose fields and boxes are all filled: every listed field is emptied, every
+// listed box unticked (they must be all the window has), and the focus stays where it was.
+inline void CheckResetEmptiesAndUnticks(const QString& unit, const QStringList& fields,
+                                        const QStringList& boxes) {
+    auto w = Window(qPrintable(unit));
+    ShowActive(w.get());
+    QCOMPARE(w->findChildren<QLineEdit*>().size(), fields.size());
+    QCOMPARE(w->findChildren<QCheckBox*>().size(), boxes.size());
+    for (const QString& f : fields) w->edit(f)->setText("5");
+    for (const QString& b : boxes) w->box(b)->setChecked(true);
+    w->box(boxes.last())->setFocus();
+    w->Button2Click();
+    for (const QString& f : fields) QCOMPARE(w->edit(f)->text(), QString());
+    for (const QString& b : boxes) QVERIFY2(!w->box(b)->isChecked(), qPrintable(b));
+    QCOMPARE(QApplication::focusWidget(), w->box(boxes.last()));
 }
 
 // Closes any modal box left open and reports it, so that a widget test never hangs on one.

@@ -320,17 +320,7 @@ void TestDoors::resetEmptiesAndUnticks() {
     QFETCH(QString, unit);
     QFETCH(QStringList, fields);
     QFETCH(QStringList, boxes);
-    auto w = Window(qPrintable(unit));
-    ShowActive(w.get());
-    QCOMPARE(w->findChildren<QLineEdit*>().size(), fields.size());
-    QCOMPARE(w->findChildren<QCheckBox*>().size(), boxes.size());
-    for (const QString& f : fields) w->edit(f)->setText("5");
-    for (const QString& b : boxes) w->box(b)->setChecked(true);
-    w->box(boxes.last())->setFocus();
-    w->Button2Click();
-    for (const QString& f : fields) QCOMPARE(w->edit(f)->text(), QString());
-    for (const QString& b : boxes) QVERIFY2(!w->box(b)->isChecked(), qPrintable(b));
-    QCOMPARE(QApplication::focusWidget(), w->box(boxes.last()));
+    testing_support::CheckResetEmptiesAndUnticks(unit, fields, boxes);
 }
 
 void TestDoors::layout_data() {

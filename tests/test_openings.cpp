@@ -416,19 +416,8 @@ void TestOpenings::resetEmptiesAndUnticks_data() {
 // "Сброс" empties the three fields and unticks every box of the window, and moves no focus.
 void TestOpenings::resetEmptiesAndUnticks() {
     QFETCH(QString, unit);
-    auto w = Window(qPrintable(unit));
-    ShowActive(w.get());
-    const QStringList fields{"Edit2", "Edit3", "Edit4"};
-    const QStringList boxes = Boxes(w->def());
-    QCOMPARE(w->findChildren<QLineEdit*>().size(), fields.size());
-    QCOMPARE(w->findChildren<QCheckBox*>().size(), boxes.size());
-    for (const QString& f : fields) w->edit(f)->setText("5");
-    for (const QString& b : boxes) w->box(b)->setChecked(true);
-    w->box(boxes.last())->setFocus();
-    w->Button2Click();
-    for (const QString& f : fields) QCOMPARE(w->edit(f)->text(), QString());
-    for (const QString& b : boxes) QVERIFY2(!w->box(b)->isChecked(), qPrintable(b));
-    QCOMPARE(QApplication::focusWidget(), w->box(boxes.last()));
+    const QStringList boxes = Boxes(*paintcalc::FindCalculator(unit.toStdString()));
+    testing_support::CheckResetEmptiesAndUnticks(unit, {"Edit2", "Edit3", "Edit4"}, boxes);
 }
 
 void TestOpenings::clickBesideABoxTicksNothing_data() {
