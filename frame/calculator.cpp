@@ -167,4 +167,10 @@ Outcome Calculate(Rule rule, const Inputs& inputs) {
     return o;
 }
 
+// Interim: the recording itself comes with the traced press.
+Outcome Calculate(Rule rule, const Inputs& inputs, Trace* trace) {
+    if (trace) trace->clear();
+    return Calculate(rule, inputs);
+}
+
 }  // namespace paintcalc

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numbers.h"
+#include "trace.h"
 
 namespace paintcalc {
 
@@ -99,6 +100,9 @@ using Rule = void (*)(Press&);
 
 // Runs one press of a calculator's rule.
 Outcome Calculate(Rule rule, const Inputs& inputs);
+// The same press, also recording how each result was obtained into *trace (filled on a result;
+// cleared otherwise).
+Outcome Calculate(Rule rule, const Inputs& inputs, Trace* trace);
 
 inline constexpr const char* kFpErrorText = "Invalid floating point operation.";
 // The outcome as one line of the headless tool: "RESULT Edit1=2,5", "INPUT_ERROR Edit3 <message>",
