@@ -1,6 +1,6 @@
 // paintcalc-check-format: FormatNumber, which finds the digits of common values by integer
-// arithmetic, against the straightforward version that asks the library for 18 digits every
-// time (bench/reference_format.h). They must agree digit for digit on every value.
+// arithmetic, against the straightforward version that asks the library for every digit of the
+// exact value (bench/reference_format.h). They must agree digit for digit on every value.
 //   paintcalc-check-format [MILLIONS]    (default 4: about four million values of each kind)
 #include <cmath>
 #include <cstdint>
@@ -87,6 +87,19 @@ int main(int argc, char* argv[]) {
         const unsigned __int128 t = static_cast<unsigned __int128>(odd) * five;
         if (t >> 64) continue;
         Check(std::ldexp(static_cast<Extended>(static_cast<std::uint64_t>(t)), -(s + 1)));
+    }
+    // Exact ties at the 16th digit (T * 10^-j with T a 16-digit integer ending in 5): q * 2^-j with
+    // q odd and q * 5^j of 16 digits; they round up.
+    for (long k = 0; k < n; ++k) {
+        const int j = 1 + static_cast<int>(rng() % 22);
+        std::uint64_t five = 1;
+        for (int i = 0; i < j; ++i) five *= 5;
+        const std::uint64_t lo = 1000000000000000ULL / five + 1, hi = 10000000000000000ULL / five;
+        if (hi <= lo) continue;
+        std::uint64_t q = lo + rng() % (hi - lo);
+        if (q % 2 == 0) ++q;
+        Check(std::ldexp(static_cast<Extended>(q), -j));
+        Check(std::ldexp(static_cast<Extended>(q), -j + static_cast<int>(rng() % 80)));
     }
     // Values whose 16th digit decides alone: 15 digits, then 5 or 4, then anything.
     for (long k = 0; k < n; ++k) {

@@ -1,6 +1,7 @@
-// FormatNumber as it was first written: 18 significant digits from the library (to_chars, which
-// prints them through printf), then rounded half up to 15 on the decimal string. The frame's
-// FormatNumber must give the same text for every value; the benchmarks time the two side by side.
+// FormatNumber the straightforward way: every digit of the exact value from the library (to_chars,
+// which prints them through printf; a binary fraction has a finite decimal expansion), then
+// rounded half up to 15 on the decimal string. The frame's FormatNumber must give the same text
+// for every value; the benchmarks time the two side by side.
 #pragma once
 
 #include <charconv>
@@ -21,9 +22,15 @@ inline std::string ReferenceFormat(Extended v) {
         out = "-";
         v = -v;
     }
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
-    const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
+    // v = m * 2^e has digits down to 10^e when e < 0, and none below 10^0 otherwise.
+    int e2 = 0;
+    std::frexp(v, &e2);
+    const int e = e2 - 64;
+    const int precision = 17 + 4 + (e < 0 ? -e : 0) + static_cast<int>(e2 * 0.30103);
+    std::string buf(static_cast<size_t>(precision) + 32, '\0');
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::scientific,
+                                   precision < 17 ? 17 : precision);
+    const std::string_view sci(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
     const size_t ePos = sci.find('e');
     std::string digits;
     for (size_t k = 0; k < ePos; ++k)

@@ -38,11 +38,55 @@ char32_t DecimalKeyFilter(char32_t ch) {
     return 0;
 }
 
-std::optional<Extended> ParseNumber(std::string_view text) {
-    // The exponent is capped far beyond the extended range so that a long run of
-    // exponent digits cannot overflow the counter.
-    constexpr long kExponentCap = 100000;
+namespace {
+
+// value * 10^scale, in at most two steps where 10^-scale alone would overflow while the
+// quotient may still be in range.
+Extended Scaled(Extended value, long scale) {
     constexpr int kLargestPower = 4900;  // 10^4900 is still finite in extended precision
+    if (scale < -kLargestPower)
+        return value / PowerOfTen(kLargestPower) / PowerOfTen(static_cast<int>(-scale - kLargestPower));
+    if (scale < 0) return value / PowerOfTen(static_cast<int>(-scale));
+    if (scale > 0) return value * PowerOfTen(static_cast<int>(scale));
+    return value;
+}
+
+// The value of a long or extreme mantissa: its significant digits without the zeros that lead
+// or trail them, of which the first 38 count (the rest lie far below the last bit), times the
+// power of ten they leave. `digits` holds the integer and fraction digits without the comma.
+Extended LongMantissa(const std::string_view intPart, const std::string_view fracPart, long long exponent) {
+    auto digitAt = [&](size_t k) { return k < intPart.size() ? intPart[k] : fracPart[k - intPart.size()]; };
+    const size_t total = intPart.size() + fracPart.size();
+    size_t first = 0, last = total;
+    while (first < total && digitAt(first) == '0') ++first;
+    while (last > first && digitAt(last - 1) == '0') --last;
+    if (first == last) return 0.0L;
+    // Two exact 19-digit halves, joined with at most two roundings.
+    std::uint64_t hi = 0, lo = 0;
+    size_t k = first, hiDigits = 0, loDigits = 0;
+    for (; k < last && hiDigits < 19; ++k, ++hiDigits)
+        hi = hi * 10 + static_cast<std::uint64_t>(digitAt(k) - '0');
+    for (; k < last && loDigits < 19; ++k, ++loDigits)
+        lo = lo * 10 + static_cast<std::uint64_t>(digitAt(k) - '0');
+    const Extended value =
+        static_cast<Extended>(hi) * PowerOfTen(static_cast<int>(loDigits)) + static_cast<Extended>(lo);
+    // The digits used end at position k of the total; those after it are dropped, their places kept.
+    long long scale = exponent - static_cast<long long>(fracPart.size()) + static_cast<long long>(total - k);
+    // Far beyond the extended range either way; keeps the conversion below in int.
+    constexpr long long kFar = 100000;
+    if (scale > kFar) scale = kFar;
+    if (scale < -kFar) scale = -kFar;
+    return Scaled(value, static_cast<long>(scale));
+}
+
+}  // namespace
+
+std::optional<Extended> ParseNumber(std::string_view text) {
+    // The digit-by-digit accumulation below is the conversion for every ordinary text; a text
+    // whose mantissa overflows it, or whose counts exceed these caps, is read through
+    // LongMantissa instead.
+    constexpr long kCountCap = 100000;
+    constexpr long long kExponentFar = 1000000000000000LL;  // beyond any text's digit count
     size_t i = 0;
     const size_t n = text.size();
     while (i < n && text[i] == ' ') ++i;
@@ -52,24 +96,30 @@ std::optional<Extended> ParseNumber(std::string_view text) {
         ++i;
     }
     Extended value = 0.0L;
-    long fractionDigits = 0;
+    bool anyNonZero = false;
     bool took = false;  // the mantissa must take at least one digit or the separator
+    const size_t intStart = i;
     while (i < n && IsDigit(text[i])) {
         value = value * 10.0L + static_cast<Extended>(text[i] - '0');
+        anyNonZero = anyNonZero || text[i] != '0';
         ++i;
         took = true;
     }
+    const std::string_view intPart = text.substr(intStart, i - intStart);
+    std::string_view fracPart;
     if (i < n && text[i] == ',') {
         ++i;
         took = true;
+        const size_t fracStart = i;
         while (i < n && IsDigit(text[i])) {
             value = value * 10.0L + static_cast<Extended>(text[i] - '0');
-            if (fractionDigits < kExponentCap) ++fractionDigits;
+            anyNonZero = anyNonZero || text[i] != '0';
             ++i;
         }
+        fracPart = text.substr(fracStart, i - fracStart);
     }
     if (!took) return std::nullopt;
-    long exponent = 0;
+    long long exponent = 0;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
         bool expNegative = false;
@@ -79,7 +129,7 @@ std::optional<Extended> ParseNumber(std::string_view text) {
         }
         if (i >= n || !IsDigit(text[i])) return std::nullopt;
         while (i < n && IsDigit(text[i])) {
-            if (exponent < kExponentCap) exponent = exponent * 10 + (text[i] - '0');
+            if (exponent < kExponentFar) exponent = exponent * 10 + (text[i] - '0');
             ++i;
         }
         if (expNegative) exponent = -exponent;
@@ -87,15 +137,14 @@ std::optional<Extended> ParseNumber(std::string_view text) {
     while (i < n && text[i] == ' ') ++i;
     if (i != n) return std::nullopt;
 
-    const long scale = exponent - fractionDigits;
-    Extended result = value;
-    if (scale < -kLargestPower) {
-        // 10^-scale itself would overflow while the quotient may still be in range: divide twice.
-        result = value / PowerOfTen(kLargestPower) / PowerOfTen(static_cast<int>(-scale - kLargestPower));
-    } else if (scale < 0) {
-        result = value / PowerOfTen(static_cast<int>(-scale));
-    } else if (scale > 0) {
-        result = value * PowerOfTen(static_cast<int>(scale));
+    Extended result;
+    if (!anyNonZero) {
+        result = 0.0L;  // zero whatever its exponent
+    } else if (std::isfinite(value) && static_cast<long long>(fracPart.size()) <= kCountCap &&
+               exponent < kCountCap && exponent > -kCountCap) {
+        result = Scaled(value, static_cast<long>(exponent) - static_cast<long>(fracPart.size()));
+    } else {
+        result = LongMantissa(intPart, fracPart, exponent);
     }
     // A value beyond the extended range is a failed conversion, not an infinity.
     if (!std::isfinite(result)) return std::nullopt;
@@ -117,28 +166,18 @@ std::optional<double> RoundHalfUp(double x, int d) {
 
 namespace {
 
-// The first 18 significant digits of v > 0 as the library prints them ("%.17Le": correctly
-// rounded, ties to even) and the decimal exponent of the first digit.
-struct Digits18 {
-    std::uint64_t digits;  // in [10^17, 10^18)
+// The first 15 significant digits of v > 0, rounded half up from its exact value, and the
+// decimal exponent of the first digit.
+struct Digits15 {
+    std::uint64_t digits;  // in [10^14, 10^15)
     int exp10;
 };
 
-// The library's route: any finite value, slowly.
-Digits18 LibraryDigits(Extended v) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 17);
-    const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
-    const size_t ePos = sci.find('e');
-    Digits18 d{0, 0};
-    if (ePos == std::string_view::npos || ePos + 1 >= sci.size()) return d;  // not a finite value
-    for (size_t k = 0; k < ePos; ++k)
-        if (IsDigit(sci[k])) d.digits = d.digits * 10 + static_cast<std::uint64_t>(sci[k] - '0');
-    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), d.exp10);
-    return d;
-}
-
+constexpr std::uint64_t kE14 = 100000000000000ULL;
+constexpr std::uint64_t kE15 = 1000000000000000ULL;
+constexpr std::uint64_t kE16 = 10000000000000000ULL;
 constexpr std::uint64_t kE17 = 100000000000000000ULL;
+constexpr std::uint64_t kE18 = 1000000000000000000ULL;
 
 constexpr struct PowersOfFive {
     std::uint64_t v[28];
@@ -147,21 +186,74 @@ constexpr struct PowersOfFive {
         for (int k = 1; k < 28; ++k) v[k] = v[k - 1] * 5;
     }
 } kPowersOfFive;
-constexpr std::uint64_t kE18 = 1000000000000000000ULL;
 
-// The same digits by exact integer arithmetic, for a normal v of about 10^-10 to 10^18 (every
-// value a calculator shows). v = m * 2^e and v * 10^s = m * 5^s * 2^(e + s): with s <= 27 the
-// product m * 5^s fits 128 bits, and the shift splits it into the digits and the remainder
-// that decides the rounding. False outside that range.
-bool ExactDigits(Extended v, Digits18& out) {
+// v = significand * 2^exp2 with the significand as stored (the top bit set for a normal value).
+struct Binary {
+    std::uint64_t significand;
+    int exp2;
+    bool normal;
+};
+
+Binary Decompose(Extended v) {
     unsigned char bytes[sizeof(Extended)];
     std::memcpy(bytes, &v, sizeof bytes);
     std::uint64_t m;
     std::memcpy(&m, bytes, sizeof m);
     const int biased = ((bytes[9] & 0x7f) << 8) | bytes[8];
-    if (biased == 0 || biased == 0x7fff || (m >> 63) == 0) return false;  // not a normal value
-    const int e2 = biased - 16383;                                        // 2^e2 <= v < 2^(e2 + 1)
-    const int e = e2 - 63;                                                // v = m * 2^e
+    const bool normal = biased != 0 && biased != 0x7fff && (m >> 63) != 0;
+    return {m, (biased == 0 ? 1 : biased) - 16383 - 63, normal};
+}
+
+// From the first 15 digits and what follows them: half up.
+Digits15 RoundedFrom(std::uint64_t digits15, bool up, int exp10) {
+    if (up) ++digits15;
+    if (digits15 == kE15) {
+        digits15 = kE14;
+        ++exp10;
+    }
+    return {digits15, exp10};
+}
+
+// The library's route, for any finite v: its 15 digits are correctly rounded to the nearest,
+// which is half up except at an exact tie, when the digits after the 15th are exactly a
+// 5. Such a tie is v = T * 10^k with T a 16-digit integer ending in 5; as T is odd, k is the
+// power of two in v, so T follows from the significand alone.
+Digits15 LibraryDigits(Extended v) {
+    const Binary b = Decompose(v);
+    if (b.significand != 0) {
+        const int zeros = __builtin_ctzll(b.significand);
+        const std::uint64_t odd = b.significand >> zeros;
+        const int k = b.exp2 + zeros;
+        std::uint64_t t = 0;
+        if (k >= 0 && k < 28 && odd % kPowersOfFive.v[k] == 0) {
+            t = odd / kPowersOfFive.v[k];
+        } else if (k < 0 && k > -28 && odd <= kE16 / kPowersOfFive.v[-k]) {
+            t = odd * kPowersOfFive.v[-k];
+        }
+        if (t >= kE15 && t < kE16 && t % 5 == 0) return RoundedFrom(t / 10, true, k + 15);
+    }
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
+    const size_t ePos = sci.find('e');
+    Digits15 d{0, 0};
+    if (ePos == std::string_view::npos || ePos + 1 >= sci.size()) return d;  // not a finite value
+    for (size_t k = 0; k < ePos; ++k)
+        if (IsDigit(sci[k])) d.digits = d.digits * 10 + static_cast<std::uint64_t>(sci[k] - '0');
+    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), d.exp10);
+    return d;
+}
+
+// The same digits by exact integer arithmetic, for a normal v of about 10^-10 to 10^18 (every
+// value a calculator shows). v = m * 2^e and v * 10^s = m * 5^s * 2^(e + s): with s <= 27 the
+// product m * 5^s fits 128 bits, and the shift leaves the first 18 digits, truncated. Their
+// last three decide the 15th at once: 500 and more is at least a half. False outside that range.
+bool ExactDigits(Extended v, Digits15& out) {
+    const Binary b = Decompose(v);
+    if (!b.normal) return false;
+    const std::uint64_t m = b.significand;
+    const int e = b.exp2;        // v = m * 2^e
+    const int e2 = b.exp2 + 63;  // 2^e2 <= v < 2^(e2 + 1)
     // floor(log10 v) is floor(e2 log10 2) or one more; the loop below moves to the right one.
     int exp10 = e2 * 78913;  // floor(e2 * log10 2) as floor(e2 * 78913 / 2^18)
     exp10 = (exp10 >= 0 ? exp10 : exp10 - 262143) / 262144;
@@ -179,15 +271,8 @@ bool ExactDigits(Extended v, Digits18& out) {
             --exp10;
             continue;
         }
-        auto digits = static_cast<std::uint64_t>(whole);
-        const unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-        if (rest > half || (rest == half && (digits & 1) != 0)) ++digits;
-        if (digits == kE18) {
-            digits = kE17;
-            ++exp10;
-        }
-        out = {digits, exp10};
+        const auto digits18 = static_cast<std::uint64_t>(whole);
+        out = RoundedFrom(digits18 / 1000, digits18 % 1000 >= 500, exp10);
         return true;
     }
     return false;
@@ -205,19 +290,11 @@ std::string FormatNumber(Extended v) {
         out[n++] = '-';
         v = -v;
     }
-    // 18 significant digits first, then rounded half up to 15 on the decimal digits: the
-    // 16th digit decides, the 17th and 18th do not.
-    Digits18 d18;
-    if (!ExactDigits(v, d18)) d18 = LibraryDigits(v);
-    std::uint64_t d15 = d18.digits / 1000;
-    // value = 0.D * 10^pointPos
-    int pointPos = d18.exp10 + 1;
-    if (d18.digits % 1000 >= 500) ++d15;
-    if (d15 == 1000000000000000ULL) {
-        d15 /= 10;
-        ++pointPos;
-    }
-    if (d15 == 0) return "0";  // cannot happen for a non-zero value; kept for safety
+    Digits15 d;
+    if (!ExactDigits(v, d)) d = LibraryDigits(v);
+    std::uint64_t d15 = d.digits;
+    const int pointPos = d.exp10 + 1;  // value = 0.D * 10^pointPos
+    if (d15 == 0) return "0";          // cannot happen for a non-zero value; kept for safety
     // The 15 digits without their trailing zeros (at most 14 of them, as d15 >= 10^14).
     size_t count = 15;
     for (const auto& [power, zeros] :

@@ -76,6 +76,35 @@ void TestNumbers::parse_data() {
     QTest::newRow("123E-4934 -> 1,23E-4932") << "123E-4934"
                                              << "1,23E-4932";
     QTest::newRow("1E-999...9 -> 0") << QString("1E-") + QString(5000, '9') << "0";
+    // Zero stays zero whatever its exponent.
+    QTest::newRow("0e4933 -> 0") << "0e4933"
+                                 << "0";
+    QTest::newRow("0,0e4935 -> 0") << "0,0e4935"
+                                   << "0";
+    QTest::newRow("-000,000E+999...9 -> 0") << QString("-000,000E+") + QString(5000, '9') << "0";
+    // Leading and trailing zeros change no value, however many there are.
+    QTest::newRow("1, and 4933 zeros -> 1") << QString("1,") + QString(4933, '0') << "1";
+    QTest::newRow("12,5 and 200000 zeros -> 12,5") << QString("12,5") + QString(200000, '0') << "12,5";
+    QTest::newRow("6000 zeros and 7,25 -> 7,25") << QString(6000, '0') + "7,25"
+                                                 << "7,25";
+    QTest::newRow("3 and 5000 zeros E-5000 -> 3") << QString("3") + QString(5000, '0') + "E-5000"
+                                                  << "3";
+    // Fraction digits are counted however many there are.
+    QTest::newRow("0, 100009 zeros 5e100008 -> 0,05") << QString("0,") + QString(100009, '0') + "5e100008"
+                                                      << "0,05";
+    QTest::newRow("0, 99999 zeros 1e1000000 -> fail") << QString("0,") + QString(99999, '0') + "1e1000000"
+                                                      << "fail";
+    QTest::newRow("0, 150000 zeros 25E150001 -> 2,5") << QString("0,") + QString(150000, '0') + "25E150001"
+                                                      << "2,5";
+    // Thousands of significant digits: the first ones make the value.
+    QTest::newRow("1,2 then 6000 threes -> 1,23333333333333")
+        << QString("1,2") + QString(6000, '3') << "1,23333333333333";
+    QTest::newRow("6000 nines E-6000 -> 1") << QString(6000, '9') + "E-6000"
+                                            << "1";
+    QTest::newRow("5000 sevens -> fail") << QString(5000, '7') << "fail";
+    // The 16th and later digits are rounded off from the exact value, in one step.
+    QTest::newRow("1014222992251,2449951 -> 1014222992251,24") << "1014222992251,2449951"
+                                                               << "1014222992251,24";
 }
 
 void TestNumbers::parse() {
@@ -174,6 +203,12 @@ void TestNumbers::format_data() {
     QTest::newRow("0,1 -> 0,1") << 0.1 << "0,1";
     QTest::newRow("1/3 -> 15 digits") << 1.0 / 3.0 << "0,333333333333333";
     QTest::newRow("100 -> 100") << 100.0 << "100";
+    // 4223,827469097624998539...: the 16th digit is a 4, whatever the digits after it.
+    QTest::newRow("4223,827469097624999 -> 4223,82746909762")
+        << 4223.827469097624998539686 << "4223,82746909762";
+    // Exact ties at the 16th digit go up: 2^-j times an odd q, with q * 5^j of 16 digits.
+    QTest::newRow("100000000000000,5 -> 100000000000001") << 100000000000000.5 << "100000000000001";
+    QTest::newRow("100000000000,0625 -> 100000000000,063") << 100000000000.0625 << "100000000000,063";
 }
 
 void TestNumbers::format() {
