@@ -28,6 +28,45 @@ std::string KnownControls(const CalculatorDef& def) {
 
 }  // namespace
 
+std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in,
+                  std::vector<const Control*>& seen) {
+    const size_t eq = setting.find('=');
+    const Control* c = eq == std::string_view::npos ? nullptr : def.find(setting.substr(0, eq));
+    for (const Control* s : seen)
+        if (c && s == c) return std::string(setting.substr(0, eq)) + " is set twice";
+    std::string why = Apply(def, setting, in);
+    if (why.empty() && c) seen.push_back(c);
+    return why;
+}
+
+void EscapeFrom(std::string& out, size_t from) {
+    size_t k = from;
+    while (k < out.size() && out[k] != '\n' && out[k] != '\r' && out[k] != '\0' && out[k] != '\\') ++k;
+    if (k == out.size()) return;  // the usual case: nothing to escape
+    std::string tail;
+    tail.reserve(out.size() - k + 8);
+    for (size_t t = k; t < out.size(); ++t) {
+        switch (out[t]) {
+            case '\n':
+                tail += "\\n";
+                break;
+            case '\r':
+                tail += "\\r";
+                break;
+            case '\0':
+                tail += "\\0";
+                break;
+            case '\\':
+                tail += "\\\\";
+                break;
+            default:
+                tail += out[t];
+        }
+    }
+    out.resize(k);
+    out += tail;
+}
+
 std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in) {
     const size_t eq = setting.find('=');
     if (eq == std::string_view::npos) return "'" + std::string(setting) + "' is not Control=text";
@@ -79,21 +118,24 @@ const BatchUnit* FindBatchUnit(std::string_view unit) {
     return nullptr;
 }
 
-// One "Control=text" setting of a batch line; returns false (and leaves `in` alone) where
-// Apply() would find fault, so that Apply() can say why.
-bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in) {
+// One "Control=text" setting of a batch line; returns false (and leaves `in` and `seen` alone)
+// where Apply() would find fault, so that Apply() can say why.
+bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in, std::vector<const Control*>& seen) {
     const size_t eq = setting.find('=');
     if (eq == std::string_view::npos) return false;
     const std::string_view name = setting.substr(0, eq);
     const std::string_view value = setting.substr(eq + 1);
     for (const Control* c : u.settable) {
         if (!SameName(c->name, name)) continue;
+        for (const Control* s : seen)
+            if (s == c) return false;
         if (c->kind == ControlKind::Edit) {
             in.setText(name, value);
-            return true;
+        } else {
+            if (value != "0" && value != "1") return false;
+            in.setTick(name, value == "1");
         }
-        if (value != "0" && value != "1") return false;
-        in.setTick(name, value == "1");
+        seen.push_back(c);
         return true;
     }
     return false;
@@ -102,6 +144,9 @@ bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in) {
 }  // namespace
 
 void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
+    static thread_local std::vector<const Control*> seen;
+    seen.clear();
+    const size_t from = out.size();
     std::string_view rest(line);
     const size_t tab = rest.find('\t');
     const std::string_view unit = rest.substr(0, tab);
@@ -115,7 +160,8 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
         while (why.empty()) {
             const size_t next = rest.find('\t');
             const std::string_view setting = rest.substr(0, next);
-            if (!QuickApply(*u, setting, in)) why = Apply(*u->def, setting, in);
+            if (!setting.empty() && !QuickApply(*u, setting, in, seen))
+                why = Apply(*u->def, setting, in, seen);
             if (next == std::string_view::npos) break;
             rest.remove_prefix(next + 1);
         }
@@ -126,6 +172,7 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
     } else {
         AppendOutcomeLine(Calculate(u->def->rule, in), out);
     }
+    EscapeFrom(out, from);
     out += '\n';
 }
 

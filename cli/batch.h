@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/form.h"
 
@@ -15,9 +16,18 @@ std::string KnownUnits();
 // Reads one "Control=text" setting (a box takes 0 or 1) into the inputs; returns why it
 // cannot, or an empty string.
 std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in);
+// The same, and a control already in `seen` (set earlier for the same press) is a fault too;
+// the control set is added to `seen`.
+std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in,
+                  std::vector<const Control*>& seen);
+
+// Writes a newline, carriage return, NUL or backslash in out[from...] as \n, \r, \0, \\, so that
+// a text repeated in an outcome line keeps it one line.
+void EscapeFrom(std::string& out, size_t from);
 
 // One schedule line "<unit>\t<Control>=<text>\t..." -> its outcome line, or "USAGE_ERROR <why>",
-// appended to out with its newline. `scratch` is reused between lines.
+// appended to out with its newline and escaped as EscapeFrom does. Empty cells are skipped; a
+// control set twice is a usage error. `scratch` is reused between lines.
 void AppendBatchLine(std::string_view line, Inputs& scratch, std::string& out);
 
 }  // namespace paintcalc::cli

@@ -3,16 +3,18 @@
 //   paintcalc-cli --describe <unit>
 //   paintcalc-cli <unit> [Control=text]...
 //   paintcalc-cli --batch        (lines "<unit>\t<Control>=<text>\t..." on standard input)
+//   paintcalc-cli --help | --version
+// Every answer goes through cli::Output: one that could not be written ends the run with 74.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/input.h"
+#include "cli/output.h"
 
 using namespace paintcalc;
 using namespace paintcalc::cli;
@@ -20,6 +22,13 @@ using namespace paintcalc::cli;
 namespace {
 
 constexpr int kUsage = 64;
+
+constexpr const char* kUsageText =
+    "usage: paintcalc-cli --list\n"
+    "       paintcalc-cli --describe <unit>\n"
+    "       paintcalc-cli <unit> [Control=text]...\n"
+    "       paintcalc-cli --batch   < lines of <unit>\\t<Control>=<text>\\t...\n"
+    "       paintcalc-cli --help | --version\n";
 
 int ExitCode(const Outcome& o) {
     switch (o.kind) {
@@ -33,9 +42,15 @@ int ExitCode(const Outcome& o) {
 }
 
 int List() {
-    for (const CalculatorDef* def : Calculators())
-        if (def->rule) std::printf("%s\t%s\n", def->unit.c_str(), def->caption.c_str());
-    return 0;
+    Output out(STDOUT_FILENO);
+    for (const CalculatorDef* def : Calculators()) {
+        if (!def->rule) continue;
+        out.append(def->unit);
+        out.append("\t");
+        out.append(def->caption);
+        out.append("\n");
+    }
+    return out.finish();
 }
 
 int Describe(const std::string& unit) {
@@ -50,7 +65,13 @@ int Describe(const std::string& unit) {
             if (r == name) return true;
         return false;
     };
-    auto print = [](const Control& c) { std::printf("%s\t%s\n", c.name.c_str(), c.describe.c_str()); };
+    Output out(STDOUT_FILENO);
+    auto print = [&out](const Control& c) {
+        out.append(c.name);
+        out.append("\t");
+        out.append(c.describe);
+        out.append("\n");
+    };
     for (const std::string& name : def->tabOrder) {
         const Control* c = def->find(name);
         if (c && (c->kind == ControlKind::Edit || c->kind == ControlKind::CheckBox) && !isResult(name)) {
@@ -59,87 +80,93 @@ int Describe(const std::string& unit) {
     }
     for (const std::string& name : def->resultFields)
         if (const Control* c = def->find(name)) print(*c);
-    return 0;
+    return out.finish();
 }
 
-// Reads standard input in blocks and answers each line as soon as its newline is in; memory
-// stays that of the longest line and one block of answers, however long the schedule.
+// Answers each line of standard input as soon as its newline is in, and delivers the answers
+// so far whenever it waits for more; memory stays that of the longest line it accepts and one
+// block of answers, however long the schedule.
 int Batch() {
-    std::vector<char> buf(1 << 16);
-    size_t kept = 0;  // the start of an unfinished line, at the front of buf
-    std::string out;
-    out.reserve((1 << 16) + 4096);
-    Inputs in;
-    auto flush = [&out] {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        out.clear();
-    };
-    auto answer = [&](std::string_view line) {
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        AppendBatchLine(line, in, out);
-        if (out.size() > (1 << 16)) flush();
-    };
-    bool failed = false;
-    for (;;) {
-        if (kept == buf.size()) buf.resize(buf.size() * 2);  // a line longer than the block
-        const ssize_t got = ::read(STDIN_FILENO, buf.data() + kept, buf.size() - kept);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            failed = got < 0;
+    Output out(STDOUT_FILENO);
+    LineReader lines(STDIN_FILENO, [&out] { out.flush(); });
+    const std::string tooLong =
+        "USAGE_ERROR line longer than " + std::to_string(LineReader::kLongestLine) + " bytes\n";
+    Inputs scratch;
+    bool readFailed = false;
+    for (std::string_view line; !out.failed();) {
+        const LineReader::Got got = lines.next(line);
+        if (got == LineReader::Got::End) break;
+        if (got == LineReader::Got::Failed) {
+            readFailed = true;
             break;
         }
-        const char* const begin = buf.data();
-        const char* const end = begin + kept + static_cast<size_t>(got);
-        const char* start = begin;
-        while (const void* nl = std::memchr(start, '\n', static_cast<size_t>(end - start))) {
-            const char* const stop = static_cast<const char*>(nl);
-            answer(std::string_view(start, static_cast<size_t>(stop - start)));
-            start = stop + 1;
+        if (got == LineReader::Got::TooLong) {
+            out.append(tooLong);
+        } else {
+            AppendBatchLine(line, scratch, out.buffer());
         }
-        kept = static_cast<size_t>(end - start);
-        std::memmove(buf.data(), start, kept);
+        out.flushIfFull();
     }
-    if (kept > 0) answer(std::string_view(buf.data(), kept));  // a last line without its newline
-    flush();
-    std::fflush(stdout);
-    return failed ? 1 : 0;
+    const int status = out.finish();
+    return readFailed ? kIoError : status;
+}
+
+int SinglePress(const CalculatorDef& def, int argc, char* argv[]) {
+    Inputs in;
+    std::vector<const Control*> seen;
+    for (int i = 2; i < argc; ++i) {
+        std::string why = Apply(def, argv[i], in, seen);
+        if (!why.empty()) {
+            EscapeFrom(why, 0);
+            std::fprintf(stderr, "paintcalc-cli: %s\n", why.c_str());
+            return kUsage;
+        }
+    }
+    const Outcome o = Calculate(def.rule, in);
+    Output out(STDOUT_FILENO);
+    AppendOutcomeLine(o, out.buffer());
+    EscapeFrom(out.buffer(), 0);
+    out.append("\n");
+    const int status = out.finish();
+    return status != 0 ? status : ExitCode(o);
+}
+
+int Help() {
+    Output out(STDOUT_FILENO);
+    out.append(kUsageText);
+    return out.finish();
+}
+
+int Version() {
+    Output out(STDOUT_FILENO);
+    out.append("paintcalc-cli " PAINTCALC_VERSION "\n");
+    return out.finish();
 }
 
 int Usage() {
-    std::fputs(
-        "usage: paintcalc-cli --list\n"
-        "       paintcalc-cli --describe <unit>\n"
-        "       paintcalc-cli <unit> [Control=text]...\n"
-        "       paintcalc-cli --batch   < lines of <unit>\\t<Control>=<text>\\t...\n",
-        stderr);
+    std::fputs(kUsageText, stderr);
     return kUsage;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    GuardStandardDescriptors();
     if (argc < 2) return Usage();
     const std::string first = argv[1];
     if (first == "--list" && argc == 2) return List();
     if (first == "--describe" && argc == 3) return Describe(argv[2]);
     if (first == "--batch" && argc == 2) return Batch();
+    if (first == "--help" && argc == 2) return Help();
+    if (first == "--version" && argc == 2) return Version();
     if (first.rfind("--", 0) == 0) return Usage();
     const CalculatorDef* def = Built(first);
     if (!def) {
-        std::fprintf(stderr, "paintcalc-cli: unknown calculator '%s' (known: %s)\n", first.c_str(),
+        std::string unit = first;
+        EscapeFrom(unit, 0);
+        std::fprintf(stderr, "paintcalc-cli: unknown calculator '%s' (known: %s)\n", unit.c_str(),
                      KnownUnits().c_str());
         return kUsage;
     }
-    Inputs in;
-    for (int i = 2; i < argc; ++i) {
-        const std::string why = Apply(*def, argv[i], in);
-        if (!why.empty()) {
-            std::fprintf(stderr, "paintcalc-cli: %s\n", why.c_str());
-            return kUsage;
-        }
-    }
-    const Outcome o = Calculate(def->rule, in);
-    const std::string out = OutcomeLine(o) + '\n';
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return ExitCode(o);
+    return SinglePress(*def, argc, argv);
 }
