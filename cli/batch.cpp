@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace paintcalc::cli {
@@ -40,8 +41,13 @@ std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in
 }
 
 void EscapeFrom(std::string& out, size_t from) {
+    // '\0', '\n' and '\r' are the only characters below 14 that need it.
     size_t k = from;
-    while (k < out.size() && out[k] != '\n' && out[k] != '\r' && out[k] != '\0' && out[k] != '\\') ++k;
+    while (k < out.size()) {
+        const auto c = static_cast<unsigned char>(out[k]);
+        if ((c < 14 && (c == '\0' || c == '\n' || c == '\r')) || c == '\\') break;
+        ++k;
+    }
     if (k == out.size()) return;  // the usual case: nothing to escape
     std::string tail;
     tail.reserve(out.size() - k + 8);
@@ -111,41 +117,62 @@ const std::vector<BatchUnit>& BatchUnits() {
     return units;
 }
 
+// A short key of a calculator's name: its length and last letter pick one of 64 buckets.
+size_t Bucket(std::string_view unit) {
+    return unit.empty() ? 0 : (unit.size() * 7 + static_cast<unsigned char>(unit.back())) & 63;
+}
+
 // As Built(): the first calculator of that name, if its rule exists.
 const BatchUnit* FindBatchUnit(std::string_view unit) {
-    for (const BatchUnit& u : BatchUnits())
-        if (SameName(u.def->unit, unit)) return u.def->rule ? &u : nullptr;
+    // Each bucket lists its calculators in launcher order, so the first of a name still wins.
+    static const auto buckets = [] {
+        std::vector<std::vector<const BatchUnit*>> b(64);
+        for (const BatchUnit& u : BatchUnits()) b[Bucket(u.def->unit)].push_back(&u);
+        return b;
+    }();
+    for (const BatchUnit* u : buckets[Bucket(unit)])
+        if (SameName(u->def->unit, unit)) return u->def->rule ? u : nullptr;
     return nullptr;
 }
 
-// One "Control=text" setting of a batch line; returns false (and leaves `in` and `seen` alone)
-// where Apply() would find fault, so that Apply() can say why.
-bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in, std::vector<const Control*>& seen) {
+// One "Control=text" setting of a batch line; returns false (and leaves `in` and `set` alone)
+// where Apply() would find fault, so that Apply() can say why. `set` has bit k for each of
+// u.settable[k] already set on this line.
+bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in, std::uint64_t& set) {
     const size_t eq = setting.find('=');
     if (eq == std::string_view::npos) return false;
     const std::string_view name = setting.substr(0, eq);
     const std::string_view value = setting.substr(eq + 1);
-    for (const Control* c : u.settable) {
+    for (auto it = u.settable.begin(); it != u.settable.end(); ++it) {
+        const Control* c = *it;
         if (!SameName(c->name, name)) continue;
-        for (const Control* s : seen)
-            if (s == c) return false;
+        const auto k = static_cast<size_t>(it - u.settable.begin());
+        const std::uint64_t bit = k < 64 ? std::uint64_t{1} << k : 0;
+        if (bit == 0 || (set & bit) != 0) return false;
         if (c->kind == ControlKind::Edit) {
             in.setText(name, value);
         } else {
             if (value != "0" && value != "1") return false;
             in.setTick(name, value == "1");
         }
-        seen.push_back(c);
+        set |= bit;
         return true;
     }
     return false;
 }
 
+// Why a setting QuickApply() refused is a fault, with the controls already set on the line.
+std::string WhyNot(const BatchUnit& u, std::string_view setting, Inputs& in, std::uint64_t set) {
+    std::vector<const Control*> seen;
+    for (size_t k = 0; k < u.settable.size() && k < 64; ++k)
+        if ((set >> k) & 1) seen.push_back(u.settable[k]);
+    return Apply(*u.def, setting, in, seen);
+}
+
 }  // namespace
 
 void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
-    static thread_local std::vector<const Control*> seen;
-    seen.clear();
+    std::uint64_t set = 0;
     const size_t from = out.size();
     std::string_view rest(line);
     const size_t tab = rest.find('\t');
@@ -160,8 +187,7 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
         while (why.empty()) {
             const size_t next = rest.find('\t');
             const std::string_view setting = rest.substr(0, next);
-            if (!setting.empty() && !QuickApply(*u, setting, in, seen))
-                why = Apply(*u->def, setting, in, seen);
+            if (!setting.empty() && !QuickApply(*u, setting, in, set)) why = WhyNot(*u, setting, in, set);
             if (next == std::string_view::npos) break;
             rest.remove_prefix(next + 1);
         }
@@ -169,10 +195,13 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
     if (!why.empty()) {
         out += "USAGE_ERROR ";
         out += why;
+        EscapeFrom(out, from);
     } else {
-        AppendOutcomeLine(Calculate(u->def->rule, in), out);
+        const Outcome o = Calculate(u->def->rule, in);
+        AppendOutcomeLine(o, out);
+        // Only a conversion error repeats a text from the line; the others are the program's own.
+        if (o.kind == Outcome::Kind::ConvertError) EscapeFrom(out, from);
     }
-    EscapeFrom(out, from);
     out += '\n';
 }
 

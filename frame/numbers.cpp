@@ -51,16 +51,21 @@ Extended Scaled(Extended value, long scale) {
     return value;
 }
 
-// The value of a long or extreme mantissa: its significant digits without the zeros that lead
-// or trail them, of which the first 38 count (the rest lie far below the last bit), times the
-// power of ten they leave. `digits` holds the integer and fraction digits without the comma.
-Extended LongMantissa(const std::string_view intPart, const std::string_view fracPart, long long exponent) {
+struct Decimal {
+    Extended value;  // an integer
+    long scale;      // times 10^scale
+};
+
+// A long or extreme mantissa: its significant digits without the zeros that lead or trail
+// them, of which the first 38 count (the rest lie far below the last bit), and the power of
+// ten they leave.
+Decimal LongMantissa(const std::string_view intPart, const std::string_view fracPart, long long exponent) {
     auto digitAt = [&](size_t k) { return k < intPart.size() ? intPart[k] : fracPart[k - intPart.size()]; };
     const size_t total = intPart.size() + fracPart.size();
     size_t first = 0, last = total;
     while (first < total && digitAt(first) == '0') ++first;
     while (last > first && digitAt(last - 1) == '0') --last;
-    if (first == last) return 0.0L;
+    if (first == last) return {0.0L, 0};
     // Two exact 19-digit halves, joined with at most two roundings.
     std::uint64_t hi = 0, lo = 0;
     size_t k = first, hiDigits = 0, loDigits = 0;
@@ -76,7 +81,7 @@ Extended LongMantissa(const std::string_view intPart, const std::string_view fra
     constexpr long long kFar = 100000;
     if (scale > kFar) scale = kFar;
     if (scale < -kFar) scale = -kFar;
-    return Scaled(value, static_cast<long>(scale));
+    return {value, static_cast<long>(scale)};
 }
 
 }  // namespace
@@ -96,12 +101,10 @@ std::optional<Extended> ParseNumber(std::string_view text) {
         ++i;
     }
     Extended value = 0.0L;
-    bool anyNonZero = false;
     bool took = false;  // the mantissa must take at least one digit or the separator
     const size_t intStart = i;
     while (i < n && IsDigit(text[i])) {
         value = value * 10.0L + static_cast<Extended>(text[i] - '0');
-        anyNonZero = anyNonZero || text[i] != '0';
         ++i;
         took = true;
     }
@@ -113,7 +116,6 @@ std::optional<Extended> ParseNumber(std::string_view text) {
         const size_t fracStart = i;
         while (i < n && IsDigit(text[i])) {
             value = value * 10.0L + static_cast<Extended>(text[i] - '0');
-            anyNonZero = anyNonZero || text[i] != '0';
             ++i;
         }
         fracPart = text.substr(fracStart, i - fracStart);
@@ -137,15 +139,14 @@ std::optional<Extended> ParseNumber(std::string_view text) {
     while (i < n && text[i] == ' ') ++i;
     if (i != n) return std::nullopt;
 
-    Extended result;
-    if (!anyNonZero) {
-        result = 0.0L;  // zero whatever its exponent
-    } else if (std::isfinite(value) && static_cast<long long>(fracPart.size()) <= kCountCap &&
-               exponent < kCountCap && exponent > -kCountCap) {
-        result = Scaled(value, static_cast<long>(exponent) - static_cast<long>(fracPart.size()));
-    } else {
-        result = LongMantissa(intPart, fracPart, exponent);
+    Decimal d{value, static_cast<long>(exponent) - static_cast<long>(fracPart.size())};
+    if (static_cast<long long>(fracPart.size()) > kCountCap || exponent >= kCountCap ||
+        exponent <= -kCountCap || !std::isfinite(value)) {
+        d = LongMantissa(intPart, fracPart, exponent);
+    } else if (d.scale > 0 && value == 0.0L) {
+        d.scale = 0;  // zero whatever its exponent (0 times an overflowed power of ten is no number)
     }
+    const Extended result = Scaled(d.value, d.scale);
     // A value beyond the extended range is a failed conversion, not an infinity.
     if (!std::isfinite(result)) return std::nullopt;
     return negative ? -result : result;
