@@ -41,6 +41,13 @@ int ExitCode(const Outcome& o) {
     }
 }
 
+int UnknownCalculator(std::string unit) {
+    EscapeFrom(unit, 0);
+    std::fprintf(stderr, "paintcalc-cli: unknown calculator '%s' (known: %s)\n", unit.c_str(),
+                 KnownUnits().c_str());
+    return kUsage;
+}
+
 int List() {
     Output out(STDOUT_FILENO);
     for (const CalculatorDef* def : Calculators()) {
@@ -55,11 +62,7 @@ int List() {
 
 int Describe(const std::string& unit) {
     const CalculatorDef* def = Built(unit);
-    if (!def) {
-        std::fprintf(stderr, "paintcalc-cli: unknown calculator '%s' (known: %s)\n", unit.c_str(),
-                     KnownUnits().c_str());
-        return kUsage;
-    }
+    if (!def) return UnknownCalculator(unit);
     auto isResult = [def](const std::string& name) {
         for (const auto& r : def->resultFields)
             if (r == name) return true;
@@ -161,12 +164,6 @@ int main(int argc, char* argv[]) {
     if (first == "--version" && argc == 2) return Version();
     if (first.rfind("--", 0) == 0) return Usage();
     const CalculatorDef* def = Built(first);
-    if (!def) {
-        std::string unit = first;
-        EscapeFrom(unit, 0);
-        std::fprintf(stderr, "paintcalc-cli: unknown calculator '%s' (known: %s)\n", unit.c_str(),
-                     KnownUnits().c_str());
-        return kUsage;
-    }
+    if (!def) return UnknownCalculator(first);
     return SinglePress(*def, argc, argv);
 }
