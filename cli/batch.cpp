@@ -171,7 +171,7 @@ std::string WhyNot(const BatchUnit& u, std::string_view setting, Inputs& in, std
 
 }  // namespace
 
-void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
+void AppendBatchLine(std::string_view line, Inputs& in, std::string& out, Trace* trace) {
     std::uint64_t set = 0;
     const size_t from = out.size();
     std::string_view rest(line);
@@ -197,12 +197,15 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
         out += why;
         EscapeFrom(out, from);
     } else {
-        const Outcome o = Calculate(u->def->rule, in);
-        AppendOutcomeLine(o, out);
+        // One outcome for every line of the schedule: its strings keep their storage.
+        thread_local Outcome outcome;
+        Calculate(u->def->rule, in, outcome, trace);
+        AppendOutcomeLine(outcome, out);
         // Only a conversion error repeats a text from the line; the others are the program's own.
-        if (o.kind == Outcome::Kind::ConvertError) EscapeFrom(out, from);
+        if (outcome.kind == Outcome::Kind::ConvertError) EscapeFrom(out, from);
     }
     out += '\n';
+    if (trace && why.empty()) AppendTraceLines(*trace, out);
 }
 
 }  // namespace paintcalc::cli

@@ -26,8 +26,9 @@ std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in
 void EscapeFrom(std::string& out, size_t from);
 
 // One schedule line "<unit>\t<Control>=<text>\t..." -> its outcome line, or "USAGE_ERROR <why>",
-// appended to out with its newline and escaped as EscapeFrom does. Empty cells are skipped; a
-// control set twice is a usage error. `scratch` is reused between lines.
-void AppendBatchLine(std::string_view line, Inputs& scratch, std::string& out);
+// appended to out with its newline and escaped as EscapeFrom does; with a trace, a RESULT is
+// followed by its trace lines. Empty cells are skipped; a control set twice is a usage error.
+// `scratch` (and *trace) are reused between lines.
+void AppendBatchLine(std::string_view line, Inputs& scratch, std::string& out, Trace* trace = nullptr);
 
 }  // namespace paintcalc::cli

@@ -3,6 +3,8 @@
 //   paintcalc-cli --describe <unit>
 //   paintcalc-cli <unit> [Control=text]...
 //   paintcalc-cli --batch        (lines "<unit>\t<Control>=<text>\t..." on standard input)
+//   paintcalc-cli --trace <unit> [Control=text]...   and   paintcalc-cli --trace --batch
+//                                (after a RESULT, how each written field was obtained)
 //   paintcalc-cli --help | --version
 // Every answer goes through cli::Output: one that could not be written ends the run with 74.
 #include <unistd.h>
@@ -28,6 +30,7 @@ constexpr const char* kUsageText =
     "       paintcalc-cli --describe <unit>\n"
     "       paintcalc-cli <unit> [Control=text]...\n"
     "       paintcalc-cli --batch   < lines of <unit>\\t<Control>=<text>\\t...\n"
+    "       paintcalc-cli --trace <unit> [Control=text]...  |  --trace --batch\n"
     "       paintcalc-cli --help | --version\n";
 
 int ExitCode(const Outcome& o) {
@@ -89,7 +92,7 @@ int Describe(const std::string& unit) {
 // Answers each line of standard input as soon as its newline is in, and delivers the answers
 // so far whenever it waits for more; memory stays that of the longest line it accepts and one
 // block of answers, however long the schedule.
-int Batch() {
+int Batch(Trace* trace) {
     Output out(STDOUT_FILENO);
     LineReader lines(STDIN_FILENO, [&out] { out.flush(); });
     const std::string tooLong =
@@ -106,7 +109,7 @@ int Batch() {
         if (got == LineReader::Got::TooLong) {
             out.append(tooLong);
         } else {
-            AppendBatchLine(line, scratch, out.buffer());
+            AppendBatchLine(line, scratch, out.buffer(), trace);
         }
         out.flushIfFull();
     }
@@ -114,7 +117,7 @@ int Batch() {
     return readFailed ? kIoError : status;
 }
 
-int SinglePress(const CalculatorDef& def, int argc, char* argv[]) {
+int SinglePress(const CalculatorDef& def, int argc, char* argv[], Trace* trace) {
     Inputs in;
     std::vector<const Control*> seen;
     for (int i = 2; i < argc; ++i) {
@@ -125,11 +128,12 @@ int SinglePress(const CalculatorDef& def, int argc, char* argv[]) {
             return kUsage;
         }
     }
-    const Outcome o = Calculate(def.rule, in);
+    const Outcome o = Calculate(def.rule, in, trace);
     Output out(STDOUT_FILENO);
     AppendOutcomeLine(o, out.buffer());
     EscapeFrom(out.buffer(), 0);
     out.append("\n");
+    if (trace) AppendTraceLines(*trace, out.buffer());
     const int status = out.finish();
     return status != 0 ? status : ExitCode(o);
 }
@@ -155,15 +159,22 @@ int Usage() {
 
 int main(int argc, char* argv[]) {
     GuardStandardDescriptors();
+    // --trace first: the same run, with the trace lines after each RESULT.
+    Trace trace;
+    Trace* const traced = argc > 1 && std::string_view(argv[1]) == "--trace" ? &trace : nullptr;
+    if (traced) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) return Usage();
     const std::string first = argv[1];
-    if (first == "--list" && argc == 2) return List();
-    if (first == "--describe" && argc == 3) return Describe(argv[2]);
-    if (first == "--batch" && argc == 2) return Batch();
-    if (first == "--help" && argc == 2) return Help();
-    if (first == "--version" && argc == 2) return Version();
+    if (first == "--list" && argc == 2 && !traced) return List();
+    if (first == "--describe" && argc == 3 && !traced) return Describe(argv[2]);
+    if (first == "--batch" && argc == 2) return Batch(traced);
+    if (first == "--help" && argc == 2 && !traced) return Help();
+    if (first == "--version" && argc == 2 && !traced) return Version();
     if (first.rfind("--", 0) == 0) return Usage();
     const CalculatorDef* def = Built(first);
     if (!def) return UnknownCalculator(first);
-    return SinglePress(*def, argc, argv);
+    return SinglePress(*def, argc, argv, traced);
 }

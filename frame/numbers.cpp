@@ -167,10 +167,11 @@ std::optional<double> RoundHalfUp(double x, int d) {
 
 namespace {
 
-// The first 15 significant digits of v > 0, rounded half up from its exact value, and the
-// decimal exponent of the first digit.
+// The first significant digits of v > 0 as an integer, and the decimal exponent of the first
+// digit: 15 rounded half up from the exact value for the shown text, 18 correctly rounded for
+// a trace's unrounded value.
 struct Digits15 {
-    std::uint64_t digits;  // in [10^14, 10^15)
+    std::uint64_t digits;  // in [10^14, 10^15), or [10^17, 10^18) for 18 digits
     int exp10;
 };
 
@@ -215,6 +216,20 @@ Digits15 RoundedFrom(std::uint64_t digits15, bool up, int exp10) {
     return {digits15, exp10};
 }
 
+// The library's digits of any finite v, correctly rounded to `count` (ties to even).
+Digits15 SciDigits(Extended v, int count) {
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, count - 1);
+    const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
+    const size_t ePos = sci.find('e');
+    Digits15 d{0, 0};
+    if (ePos == std::string_view::npos || ePos + 1 >= sci.size()) return d;  // not a finite value
+    for (size_t k = 0; k < ePos; ++k)
+        if (IsDigit(sci[k])) d.digits = d.digits * 10 + static_cast<std::uint64_t>(sci[k] - '0');
+    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), d.exp10);
+    return d;
+}
+
 // The library's route, for any finite v: its 15 digits are correctly rounded to the nearest,
 // which is half up except at an exact tie, when the digits after the 15th are exactly a
 // 5. Such a tie is v = T * 10^k with T a 16-digit integer ending in 5; as T is odd, k is the
@@ -233,23 +248,15 @@ Digits15 LibraryDigits(Extended v) {
         }
         if (t >= kE15 && t < kE16 && t % 5 == 0) return RoundedFrom(t / 10, true, k + 15);
     }
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
-    const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
-    const size_t ePos = sci.find('e');
-    Digits15 d{0, 0};
-    if (ePos == std::string_view::npos || ePos + 1 >= sci.size()) return d;  // not a finite value
-    for (size_t k = 0; k < ePos; ++k)
-        if (IsDigit(sci[k])) d.digits = d.digits * 10 + static_cast<std::uint64_t>(sci[k] - '0');
-    std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), d.exp10);
-    return d;
+    return SciDigits(v, 15);
 }
 
 // The same digits by exact integer arithmetic, for a normal v of about 10^-10 to 10^18 (every
 // value a calculator shows). v = m * 2^e and v * 10^s = m * 5^s * 2^(e + s): with s <= 27 the
 // product m * 5^s fits 128 bits, and the shift leaves the first 18 digits, truncated. Their
-// last three decide the 15th at once: 500 and more is at least a half. False outside that range.
-bool ExactDigits(Extended v, Digits15& out) {
+// last three decide the 15th at once: 500 and more is at least a half. With `eighteen`, the 18
+// digits correctly rounded instead. False outside that range.
+bool ExactDigits(Extended v, Digits15& out, bool eighteen = false) {
     const Binary b = Decompose(v);
     if (!b.normal) return false;
     const std::uint64_t m = b.significand;
@@ -272,45 +279,31 @@ bool ExactDigits(Extended v, Digits15& out) {
             --exp10;
             continue;
         }
-        const auto digits18 = static_cast<std::uint64_t>(whole);
-        out = RoundedFrom(digits18 / 1000, digits18 % 1000 >= 500, exp10);
+        auto digits18 = static_cast<std::uint64_t>(whole);
+        if (!eighteen) {
+            out = RoundedFrom(digits18 / 1000, digits18 % 1000 >= 500, exp10);
+            return true;
+        }
+        // 18 digits correctly rounded, ties to even, as the library rounds them.
+        const unsigned __int128 rest = product & ((static_cast<unsigned __int128>(1) << shift) - 1);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (digits18 & 1) != 0)) ++digits18;
+        if (digits18 == kE18) {
+            digits18 = kE17;
+            ++exp10;
+        }
+        out = {digits18, exp10};
         return true;
     }
     return false;
 }
 
-}  // namespace
-
-std::string FormatNumber(Extended v) {
-    if (std::isnan(v)) return "NAN";
-    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-    if (v == 0.0L) return "0";
-    char out[48];
+// The general format of `digits` (no trailing zeros, `count` of them) with the first digit at
+// 10^(pointPos - 1): fixed where the point falls within the precision, else d,dddE<exp>.
+std::string Layout(bool negative, const char* digits, size_t count, int pointPos, int precision) {
+    char out[64];
     size_t n = 0;
-    if (v < 0) {
-        out[n++] = '-';
-        v = -v;
-    }
-    Digits15 d;
-    if (!ExactDigits(v, d)) d = LibraryDigits(v);
-    std::uint64_t d15 = d.digits;
-    const int pointPos = d.exp10 + 1;  // value = 0.D * 10^pointPos
-    if (d15 == 0) return "0";          // cannot happen for a non-zero value; kept for safety
-    // The 15 digits without their trailing zeros (at most 14 of them, as d15 >= 10^14).
-    size_t count = 15;
-    for (const auto& [power, zeros] :
-         {std::pair<std::uint64_t, size_t>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
-        if (d15 % power == 0) {
-            d15 /= power;
-            count -= zeros;
-        }
-    }
-    char digits[15];
-    for (size_t k = count; k > 0; --k) {
-        digits[k - 1] = static_cast<char>('0' + d15 % 10);
-        d15 /= 10;
-    }
-
+    if (negative) out[n++] = '-';
     auto put = [&](const char* p, size_t len) {
         std::memcpy(out + n, p, len);
         n += len;
@@ -319,7 +312,7 @@ std::string FormatNumber(Extended v) {
         std::memset(out + n, '0', len);
         n += len;
     };
-    if (pointPos <= 15 && pointPos >= -3) {
+    if (pointPos <= precision && pointPos >= -3) {
         if (pointPos <= 0) {
             put("0,", 2);
             zeros(static_cast<size_t>(-pointPos));
@@ -343,6 +336,85 @@ std::string FormatNumber(Extended v) {
         n = static_cast<size_t>(res.ptr - out);
     }
     return std::string(out, n);
+}
+
+// The digits of an integer without its trailing zeros, into digits[]; their count.
+size_t DigitsWithoutTrailingZeros(std::uint64_t d, char* digits, size_t count) {
+    while (count > 1 && d % 10 == 0) {
+        d /= 10;
+        --count;
+    }
+    for (size_t k = count; k > 0; --k) {
+        digits[k - 1] = static_cast<char>('0' + d % 10);
+        d /= 10;
+    }
+    return count;
+}
+
+}  // namespace
+
+std::string FormatNumber(Extended v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+    if (v == 0.0L) return "0";
+    const bool negative = v < 0;
+    if (negative) v = -v;
+    Digits15 d;
+    if (!ExactDigits(v, d)) d = LibraryDigits(v);
+    std::uint64_t d15 = d.digits;
+    const int pointPos = d.exp10 + 1;  // value = 0.D * 10^pointPos
+    if (d15 == 0) return "0";          // cannot happen for a non-zero value; kept for safety
+    // The 15 digits without their trailing zeros (at most 14 of them, as d15 >= 10^14).
+    size_t count = 15;
+    for (const auto& [power, zeros] :
+         {std::pair<std::uint64_t, size_t>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
+        if (d15 % power == 0) {
+            d15 /= power;
+            count -= zeros;
+        }
+    }
+    char digits[15];
+    for (size_t k = count; k > 0; --k) {
+        digits[k - 1] = static_cast<char>('0' + d15 % 10);
+        d15 /= 10;
+    }
+    return Layout(negative, digits, count, pointPos, 15);
+}
+
+std::string FormatNumber18(Extended v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+    if (v == 0.0L) return "0";
+    const bool negative = v < 0;
+    if (negative) v = -v;
+    Digits15 d;
+    if (!ExactDigits(v, d, true)) d = SciDigits(v, 18);
+    char digits[18];
+    const size_t count = DigitsWithoutTrailingZeros(d.digits, digits, 18);
+    return Layout(negative, digits, count, d.exp10 + 1, 18);
+}
+
+std::string ExactNumberText(Extended v) {
+    if (!std::isfinite(v)) return FormatNumber(v);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s;
+    for (const char* p = buf; p < res.ptr; ++p) {
+        if (*p == '.') {
+            s += ',';
+        } else if (*p == 'e') {
+            s += 'E';
+            ++p;
+            if (*p == '-') s += '-';
+            ++p;
+            while (p + 1 < res.ptr && *p == '0') ++p;  // "1e+05" -> "1E5"
+            s.append(p, static_cast<size_t>(res.ptr - p));
+            break;
+        } else {
+            s += *p;
+        }
+    }
+    return s;
 }
 
 }  // namespace paintcalc
