@@ -3,6 +3,7 @@
 //   paintcalc-cli --describe <unit>
 //   paintcalc-cli <unit> [Control=text]...
 //   paintcalc-cli --batch        (lines "<unit>\t<Control>=<text>\t..." on standard input)
+//   paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv]
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/schedule.h"
 
 using namespace paintcalc;
 using namespace paintcalc::cli;
@@ -123,6 +125,7 @@ int main(int argc, char* argv[]) {
     if (first == "--list" && argc == 2) return List();
     if (first == "--describe" && argc == 3) return Describe(argv[2]);
     if (first == "--batch" && argc == 2) return Batch();
+    if (first == "--schedule" && argc >= 3) return ScheduleCommand(argc, argv, 2);
     if (first.rfind("--", 0) == 0) return Usage();
     const CalculatorDef* def = Built(first);
     if (!def) {

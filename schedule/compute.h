@@ -77,6 +77,10 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace = true);
 // save stores them; the user's acceptance of a flagged difference.
 void AcceptShown(ScheduleRow& row, const RowResult& result);
 
+// The element a row paints, from its calculator's caption ("моек и раковин", "оконных проемов с
+// раздельными переплетами"); the unit's name itself for an unknown unit.
+std::string ElementText(const ScheduleRow& row, const RowResult& result);
+std::string ElementName(const CalculatorDef& def);
 // "×2,8 ×0,3": the factors of the painted area's trace, in the order applied.
 std::string FactorsText(const RowResult& result);
 // The short text of the ticked boxes: their condition texts joined by "; ".

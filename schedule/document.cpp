@@ -1,0 +1,447 @@
+#include "schedule/document.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "frame/calculator.h"
+
+namespace paintcalc {
+
+using Json = nlohmann::ordered_json;
+
+std::string_view ScheduleRow::field(std::string_view name) const {
+    for (const auto& [n, t] : fields)
+        if (SameName(n, name)) return t;
+    return {};
+}
+
+bool ScheduleRow::ticked(std::string_view name) const {
+    for (const std::string& t : ticks)
+        if (SameName(t, name)) return true;
+    return false;
+}
+
+void ScheduleRow::setField(std::string_view name, std::string_view text) {
+    for (auto& [n, t] : fields) {
+        if (SameName(n, name)) {
+            t = std::string(text);
+            return;
+        }
+    }
+    fields.emplace_back(std::string(name), std::string(text));
+}
+
+void ScheduleRow::setTick(std::string_view name, bool on) {
+    for (auto it = ticks.begin(); it != ticks.end(); ++it) {
+        if (SameName(*it, name)) {
+            if (!on) ticks.erase(it);
+            return;
+        }
+    }
+    if (on) ticks.emplace_back(name);
+}
+
+namespace {
+
+// Deeper values than this in unknown members are refused: writing them back would recurse.
+constexpr std::size_t kMaxDepth = 256;
+
+// Reads the file straight into the document, event by event, without a tree of the whole file.
+// A value of the wrong type is noted (the first such fault is reported) and read on, so that a
+// file of another format or a newer version is told as such even when its rows look different.
+class Reader final : public nlohmann::json_sax<Json> {
+  public:
+    Schedule doc;
+    bool syntaxError = false;
+    std::size_t errorByte = 0;
+    std::string syntaxToken;
+    std::string typeError;
+    bool topIsObject = false;
+    bool hasFormat = false;
+    std::string format;
+    bool hasVersion = false;
+    bool versionNumber = false;
+    long long version = 0;
+
+    bool null() override { return scalar(Json(nullptr)); }
+    bool boolean(bool v) override { return scalar(Json(v)); }
+    bool number_integer(number_integer_t v) override { return scalar(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return scalar(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return scalar(Json(v)); }
+    bool binary(binary_t&) override { return scalar(Json(nullptr)); }
+
+    bool string(string_t& s) override {
+        if (!capture_.empty()) return scalar(Json(std::move(s)));
+        switch (top()) {
+            case Ctx::Top:
+                if (key_ == "format") {
+                    hasFormat = true;
+                    format = std::move(s);
+                    return true;
+                }
+                break;
+            case Ctx::Header:
+                if (std::string* slot = headerSlot()) {
+                    *slot = std::move(s);
+                    return true;
+                }
+                break;
+            case Ctx::Row:
+                if (std::string* slot = rowSlot()) {
+                    *slot = std::move(s);
+                    return true;
+                }
+                break;
+            case Ctx::Fields:
+                row().fields.emplace_back(std::move(key_), std::move(s));
+                return true;
+            case Ctx::Shown:
+                row().shown.emplace_back(std::move(key_), std::move(s));
+                return true;
+            case Ctx::Ticks:
+                row().ticks.push_back(std::move(s));
+                return true;
+            default:
+                break;
+        }
+        return scalar(Json(std::move(s)));
+    }
+
+    bool key(string_t& k) override {
+        if (!capture_.empty()) {
+            capKey_.back() = std::move(k);
+            return true;
+        }
+        key_ = std::move(k);
+        return true;
+    }
+
+    bool start_object(std::size_t) override {
+        if (!capture_.empty()) return open(Json::object());
+        if (stack_.empty()) {
+            topIsObject = true;
+            stack_.push_back(Ctx::Top);
+            return true;
+        }
+        switch (top()) {
+            case Ctx::Top:
+                if (key_ == "header") return push(Ctx::Header);
+                break;
+            case Ctx::Rows:
+                doc.rows.emplace_back();
+                return push(Ctx::Row);
+            case Ctx::Row:
+                if (key_ == "fields") return push(Ctx::Fields);
+                if (key_ == "shown") return push(Ctx::Shown);
+                break;
+            default:
+                break;
+        }
+        return open(Json::object());
+    }
+
+    bool start_array(std::size_t) override {
+        if (!capture_.empty()) return open(Json::array());
+        if (stack_.empty()) return open(Json::array());
+        if (top() == Ctx::Top && key_ == "rows") return push(Ctx::Rows);
+        if (top() == Ctx::Row && key_ == "ticks") return push(Ctx::Ticks);
+        return open(Json::array());
+    }
+
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const nlohmann::detail::exception&) override {
+        syntaxError = true;
+        errorByte = position;
+        syntaxToken = lastToken;
+        return false;
+    }
+
+  private:
+    enum class Ctx { Top, Header, Rows, Row, Fields, Shown, Ticks };
+
+    Ctx top() const { return stack_.back(); }
+    bool push(Ctx c) {
+        stack_.push_back(c);
+        return true;
+    }
+    ScheduleRow& row() { return doc.rows.back(); }
+    std::string rowName() const { return "ряд " + std::to_string(doc.rows.size()); }
+
+    std::string* headerSlot() {
+        ScheduleHeader& h = doc.header;
+        if (key_ == "object") return &h.object;
+        if (key_ == "estimator") return &h.estimator;
+        if (key_ == "date") return &h.date;
+        if (key_ == "note") return &h.note;
+        return nullptr;
+    }
+    std::string* rowSlot() {
+        if (key_ == "mark") return &row().mark;
+        if (key_ == "unit") return &row().unit;
+        if (key_ == "note") return &row().note;
+        return nullptr;
+    }
+
+    void noteType(std::string what) {
+        if (typeError.empty()) typeError = std::move(what);
+    }
+
+    // Where a value that is not read into the document goes: an unknown member is kept, a
+    // known member of the wrong type is a fault; either way the value is read to its end.
+    UnknownMembers* unknownTarget() {
+        if (stack_.empty()) {
+            noteType("файл не является объектом JSON");
+            return nullptr;
+        }
+        switch (top()) {
+            case Ctx::Top:
+                if (key_ == "format") noteType("«format» должен быть текстом");
+                if (key_ == "version") return nullptr;  // read by scalar()
+                if (key_ == "header") noteType("«header» должен быть объектом");
+                if (key_ == "rows") noteType("«rows» должен быть списком");
+                return &doc.unknown;
+            case Ctx::Header:
+                if (headerSlot()) noteType("«" + key_ + "» в «header» должен быть текстом");
+                return &doc.header.unknown;
+            case Ctx::Rows:
+                noteType("элемент " + std::to_string(doc.rows.size() + 1) + " в «rows» должен быть объектом");
+                return nullptr;
+            case Ctx::Row:
+                if (rowSlot()) noteType(rowName() + ": «" + key_ + "» должен быть текстом");
+                if (key_ == "fields" || key_ == "shown")
+                    noteType(rowName() + ": «" + key_ + "» должен быть объектом");
+                if (key_ == "ticks") noteType(rowName() + ": «ticks» должен быть списком");
+                return &row().unknown;
+            case Ctx::Fields:
+            case Ctx::Shown:
+                noteType(rowName() + ": значение «" + key_ + "» должно быть текстом");
+                return nullptr;
+            case Ctx::Ticks:
+                noteType(rowName() + ": элементы «ticks» должны быть текстом");
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    bool scalar(Json v) {
+        if (!capture_.empty()) return add(std::move(v));
+        if (!stack_.empty() && top() == Ctx::Top && key_ == "version") {
+            hasVersion = true;
+            if (v.is_number_integer()) {
+                versionNumber = true;
+                version = v.get<long long>();
+            } else if (v.is_number_unsigned()) {
+                versionNumber = true;
+                version = (1LL << 62);  // a version number past any this program knows
+            }
+            return true;
+        }
+        if (UnknownMembers* target = unknownTarget()) target->emplace_back(key_, v.dump());
+        return true;
+    }
+
+    // Unknown (or mistyped) values are built as a small tree and written out as text when done.
+    bool open(Json v) {
+        if (capture_.empty()) {
+            capTarget_ = unknownTarget();
+            capOuterKey_ = key_;
+            capRoot_ = std::move(v);
+            capture_.push_back(&capRoot_);
+            capKey_.emplace_back();
+            return true;
+        }
+        if (capture_.size() >= kMaxDepth) {
+            noteType("слишком глубокая вложенность значений");
+            capTarget_ = nullptr;
+            return false;
+        }
+        Json* parent = capture_.back();
+        Json* child = parent->is_array() ? &parent->emplace_back(std::move(v))
+                                         : &((*parent)[capKey_.back()] = std::move(v));
+        capture_.push_back(child);
+        capKey_.emplace_back();
+        return true;
+    }
+
+    bool add(Json v) {
+        Json* parent = capture_.back();
+        if (parent->is_array())
+            parent->push_back(std::move(v));
+        else
+            (*parent)[capKey_.back()] = std::move(v);
+        return true;
+    }
+
+    bool close() {
+        if (!capture_.empty()) {
+            capture_.pop_back();
+            capKey_.pop_back();
+            if (capture_.empty()) {
+                if (capTarget_) capTarget_->emplace_back(capOuterKey_, capRoot_.dump());
+                capRoot_ = Json();
+            }
+            return true;
+        }
+        stack_.pop_back();
+        return true;
+    }
+
+    std::vector<Ctx> stack_;
+    std::string key_;
+    std::vector<Json*> capture_;
+    std::vector<std::string> capKey_;
+    Json capRoot_;
+    UnknownMembers* capTarget_ = nullptr;
+    std::string capOuterKey_;
+};
+
+// Line and column (in characters) of the byte at offset in text; both 1-based.
+void LineColumn(std::string_view text, std::size_t offset, int& line, int& column) {
+    line = 1;
+    column = 1;
+    if (offset > text.size()) offset = text.size();
+    for (std::size_t i = 0; i < offset; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+}
+
+// The token nlohmann names, cut to a readable length and to whole characters.
+std::string ShortToken(std::string token) {
+    if (token.size() > 40) {
+        std::size_t cut = 40;
+        while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;
+        token.resize(cut);
+        token += "…";
+    }
+    return Json(token).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+ScheduleRead ReadSchedule(std::string_view bytes) {
+    ScheduleRead out;
+    Reader reader;
+    const bool parsed = Json::sax_parse(bytes.begin(), bytes.end(), &reader);
+    if (reader.syntaxError || !parsed) {
+        out.status = ScheduleRead::Status::Damaged;
+        // nlohmann counts the bytes read, the faulty one included.
+        const std::size_t at = reader.errorByte > 0 ? reader.errorByte - 1 : 0;
+        LineColumn(bytes, at, out.line, out.column);
+        const bool atEnd = reader.errorByte >= bytes.size();
+        std::string what;
+        if (!reader.syntaxError)
+            what = reader.typeError.empty() ? "файл не читается" : reader.typeError;
+        else if (atEnd && reader.syntaxToken.find('<') == std::string::npos)
+            what = "файл оборван";
+        else
+            what = "ошибка в записи JSON рядом с " + ShortToken(reader.syntaxToken);
+        out.error = "строка " + std::to_string(out.line) + ", столбец " + std::to_string(out.column) +
+                    ": файл поврежден: " + what;
+        return out;
+    }
+    if (!reader.topIsObject || !reader.hasFormat || reader.format != kScheduleFormat) {
+        out.status = ScheduleRead::Status::Foreign;
+        out.error =
+            "это не файл ведомости окраски: нет «\"format\": \"" + std::string(kScheduleFormat) + "\"»";
+        return out;
+    }
+    if (!reader.hasVersion || !reader.versionNumber || reader.version < 1) {
+        out.status = ScheduleRead::Status::Damaged;
+        out.error = "нет номера версии файла («version»: целое число от 1)";
+        return out;
+    }
+    if (reader.version > kScheduleVersion) {
+        out.status = ScheduleRead::Status::Newer;
+        out.error = "файл записан более новой версией программы (версия файла " +
+                    (reader.version >= (1LL << 62) ? std::string("больше известных")
+                                                   : std::to_string(reader.version)) +
+                    ", эта программа читает версию " + std::to_string(kScheduleVersion) +
+                    "); откройте его в новой версии";
+        return out;
+    }
+    if (!reader.typeError.empty()) {
+        out.status = ScheduleRead::Status::Damaged;
+        out.error = "файл поврежден: " + reader.typeError;
+        return out;
+    }
+    out.schedule = std::move(reader.doc);
+    return out;
+}
+
+ScheduleRead ReadScheduleFile(const std::string& path) {
+    ScheduleRead out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        out.status = ScheduleRead::Status::Unreadable;
+        out.error = "файл не открывается";
+        return out;
+    }
+    std::string bytes;
+    char buf[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) {
+        out.status = ScheduleRead::Status::Unreadable;
+        out.error = "файл не читается";
+        return out;
+    }
+    return ReadSchedule(bytes);
+}
+
+namespace {
+
+void PutUnknown(Json& object, const UnknownMembers& unknown) {
+    for (const auto& [name, text] : unknown) {
+        if (object.contains(name)) continue;  // a member this program writes itself wins
+        object[name] = Json::parse(text, nullptr, false);
+    }
+}
+
+Json Pairs(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    Json o = Json::object();
+    for (const auto& [name, text] : pairs) o[name] = text;
+    return o;
+}
+
+}  // namespace
+
+std::string WriteSchedule(const Schedule& s) {
+    Json top = Json::object();
+    top["format"] = kScheduleFormat;
+    top["version"] = kScheduleVersion;
+    Json header = Json::object();
+    header["object"] = s.header.object;
+    header["estimator"] = s.header.estimator;
+    header["date"] = s.header.date;
+    header["note"] = s.header.note;
+    PutUnknown(header, s.header.unknown);
+    top["header"] = std::move(header);
+    Json rows = Json::array();
+    for (const ScheduleRow& r : s.rows) {
+        Json row = Json::object();
+        row["mark"] = r.mark;
+        row["unit"] = r.unit;
+        row["fields"] = Pairs(r.fields);
+        row["ticks"] = r.ticks;
+        row["note"] = r.note;
+        row["shown"] = Pairs(r.shown);
+        PutUnknown(row, r.unknown);
+        rows.push_back(std::move(row));
+    }
+    top["rows"] = std::move(rows);
+    PutUnknown(top, s.unknown);
+    return top.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace paintcalc
