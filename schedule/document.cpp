@@ -54,7 +54,6 @@ class Reader final : public nlohmann::json_sax<Json> {
     Schedule doc;
     bool syntaxError = false;
     std::size_t errorByte = 0;
-    std::string syntaxToken;
     std::string typeError;
     bool topIsObject = false;
     bool hasFormat = false;
@@ -151,11 +150,9 @@ class Reader final : public nlohmann::json_sax<Json> {
     bool end_object() override { return close(); }
     bool end_array() override { return close(); }
 
-    bool parse_error(std::size_t position, const std::string& lastToken,
-                     const nlohmann::detail::exception&) override {
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
         syntaxError = true;
         errorByte = position;
-        syntaxToken = lastToken;
         return false;
     }
 
@@ -314,15 +311,15 @@ void LineColumn(std::string_view text, std::size_t offset, int& line, int& colum
     }
 }
 
-// The token nlohmann names, cut to a readable length and to whole characters.
-std::string ShortToken(std::string token) {
-    if (token.size() > 40) {
-        std::size_t cut = 40;
-        while (cut > 0 && (static_cast<unsigned char>(token[cut]) & 0xC0) == 0x80) --cut;
-        token.resize(cut);
-        token += "…";
-    }
-    return Json(token).dump(-1, ' ', false, Json::error_handler_t::replace);
+// The character at a byte offset, quoted, or what it is when it cannot be shown.
+std::string CharAt(std::string_view text, std::size_t at) {
+    const auto b = static_cast<unsigned char>(text[at]);
+    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || at + n > text.size()) return "(байт не UTF-8)";
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return "(байт не UTF-8)";
+    if (b < 0x20) return "(управляющий символ " + std::to_string(b) + ")";
+    return "«" + std::string(text.substr(at, n)) + "»";
 }
 
 }  // namespace
@@ -336,14 +333,13 @@ ScheduleRead ReadSchedule(std::string_view bytes) {
         // nlohmann counts the bytes read, the faulty one included.
         const std::size_t at = reader.errorByte > 0 ? reader.errorByte - 1 : 0;
         LineColumn(bytes, at, out.line, out.column);
-        const bool atEnd = reader.errorByte >= bytes.size();
         std::string what;
         if (!reader.syntaxError)
             what = reader.typeError.empty() ? "файл не читается" : reader.typeError;
-        else if (atEnd && reader.syntaxToken.find('<') == std::string::npos)
+        else if (at >= bytes.size())
             what = "файл оборван";
         else
-            what = "ошибка в записи JSON рядом с " + ShortToken(reader.syntaxToken);
+            what = "ошибка в записи JSON: неожиданный символ " + CharAt(bytes, at);
         out.error = "строка " + std::to_string(out.line) + ", столбец " + std::to_string(out.column) +
                     ": файл поврежден: " + what;
         return out;

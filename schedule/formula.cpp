@@ -104,7 +104,7 @@ class Lexer {
 
 std::string Quoted(std::string_view text) {
     // A byte that is no valid character is not echoed into the message.
-    if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x80) return {};
+    if (text.size() == 1 && static_cast<unsigned char>(text[0]) >= 0x80) return "(байт не UTF-8)";
     return "«" + std::string(text) + "»";
 }
 
@@ -194,7 +194,13 @@ class Parser {
                 fault("деление на ноль", op.pos);
                 return std::nullopt;
             }
-            *v = op.kind == Tok::Times ? *v * *w : *v / *w;
+            const Extended product = op.kind == Tok::Times ? *v * *w : *v / *w;
+            // A product of non-zero numbers that comes out zero has fallen below the range.
+            if (product == 0 && *v != 0 && *w != 0) {
+                fault("значение слишком мало: вне допустимого диапазона", op.pos);
+                return std::nullopt;
+            }
+            *v = product;
             if (!CheckRange(*v, op.pos)) return std::nullopt;
         }
         return v;
@@ -249,8 +255,7 @@ class Parser {
             if (!v) return std::nullopt;
             if (tok_.kind != Tok::Close) {
                 if (tok_.kind == Tok::End)
-                    fault("не хватает закрывающей скобки к скобке в позиции " + std::to_string(open.pos),
-                          tok_.pos);
+                    fault("не закрыта скобка", open.pos);
                 else
                     unexpected();
                 return std::nullopt;
