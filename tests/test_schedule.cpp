@@ -239,6 +239,9 @@ void TestSchedule::unusable_data() {
     QTest::newRow("other format -> foreign")
         << "{\"format\": \"other\", \"version\": 1}" << int(S::Foreign)
         << QString::fromUtf8("это не файл ведомости окраски: нет «\"format\": \"paintcalc-schedule\"»");
+    QTest::newRow("a text -> foreign")
+        << "\"paintcalc-schedule\"" << int(S::Foreign)
+        << QString::fromUtf8("это не файл ведомости окраски: нет «\"format\": \"paintcalc-schedule\"»");
     QTest::newRow("a list -> foreign")
         << "[1, 2]" << int(S::Foreign)
         << QString::fromUtf8("это не файл ведомости окраски: нет «\"format\": \"paintcalc-schedule\"»");
