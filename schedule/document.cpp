@@ -428,7 +428,9 @@ namespace {
 void PutUnknown(Json& object, const UnknownMembers& unknown) {
     for (const auto& [name, text] : unknown) {
         if (object.contains(name)) continue;  // a member this program writes itself wins
-        object[name] = Json::parse(text, nullptr, false);
+        Json value = Json::parse(text, nullptr, false);
+        // A member set by hand to a text that is no JSON is kept as that text.
+        object[name] = value.is_discarded() ? Json(text) : std::move(value);
     }
 }
 
