@@ -5,6 +5,7 @@
 //   paintcalc-cli --batch        (lines "<unit>\t<Control>=<text>\t..." on standard input)
 //   paintcalc-cli --trace <unit> [Control=text]...   and   paintcalc-cli --trace --batch
 //                                (after a RESULT, how each written field was obtained)
+//   paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv]
 //   paintcalc-cli --help | --version
 // Every answer goes through cli::Output: one that could not be written ends the run with 74.
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "cli/batch.h"
 #include "cli/input.h"
 #include "cli/output.h"
+#include "cli/schedule.h"
 
 using namespace paintcalc;
 using namespace paintcalc::cli;
@@ -173,6 +175,7 @@ int main(int argc, char* argv[]) {
     if (first == "--batch" && argc == 2) return Batch(traced);
     if (first == "--help" && argc == 2 && !traced) return Help();
     if (first == "--version" && argc == 2 && !traced) return Version();
+    if (first == "--schedule" && argc >= 3 && !traced) return ScheduleCommand(argc, argv, 2);
     if (first.rfind("--", 0) == 0) return Usage();
     const CalculatorDef* def = Built(first);
     if (!def) return UnknownCalculator(first);

@@ -1,0 +1,405 @@
+#include "schedule/compute.h"
+
+#include <algorithm>
+
+#include "schedule/formula.h"
+
+namespace paintcalc {
+
+namespace {
+
+struct GroupOfUnit {
+    const char* unit;
+    CalculatorGroup group;
+};
+
+// Each calculator's group, by the element it paints.
+constexpr GroupOfUnit kGroups[] = {
+    {"kalkulyat61", CalculatorGroup::Pipes},
+    {"trubisfason", CalculatorGroup::Pipes},
+    {"chuguntrubi", CalculatorGroup::Pipes},
+    {"moika", CalculatorGroup::FixturesRadiators},
+    {"vanna", CalculatorGroup::FixturesRadiators},
+    {"smivbachok", CalculatorGroup::FixturesRadiators},
+    {"chugunradiator", CalculatorGroup::FixturesRadiators},
+    {"chugunradiatori", CalculatorGroup::FixturesRadiators},
+    {"leppotolok", CalculatorGroup::Stucco},
+    {"kessonpotolok", CalculatorGroup::CeilingsWallsSheets},
+    {"rebristperekritiya", CalculatorGroup::CeilingsWallsSheets},
+    {"vagonka", CalculatorGroup::CeilingsWallsSheets},
+    {"brevno", CalculatorGroup::CeilingsWallsSheets},
+    {"lepizdeliya", CalculatorGroup::Stucco},
+    {"prostreshetki", CalculatorGroup::Grilles},
+    {"sredniereshetki", CalculatorGroup::Grilles},
+    {"slozhniereshetki", CalculatorGroup::Grilles},
+    {"volnistlisti", CalculatorGroup::CeilingsWallsSheets},
+    {"oknarazdvizh", CalculatorGroup::Windows},
+    {"oknasparen", CalculatorGroup::Windows},
+    {"oknapromish", CalculatorGroup::Windows},
+    {"dveribalkon", CalculatorGroup::Doors},
+    {"dverigluhie", CalculatorGroup::Doors},
+    {"dveriosteklenie", CalculatorGroup::Doors},
+    {"shkafniedveri", CalculatorGroup::Doors},
+    {"arka", CalculatorGroup::Doors},
+};
+
+// A calculator's settable controls, found once: the edit fields and boxes a row may name.
+struct Settable {
+    std::vector<const Control*> controls;
+    const Control* find(std::string_view name) const {
+        for (const Control* c : controls)
+            if (SameName(c->name, name)) return c;
+        return nullptr;
+    }
+};
+
+const std::vector<Settable>& SettableControls() {
+    static const std::vector<Settable> all = [] {
+        std::vector<Settable> v;
+        for (const CalculatorDef* def : Calculators()) {
+            Settable s;
+            for (const Control& c : def->controls)
+                if ((c.kind == ControlKind::Edit || c.kind == ControlKind::CheckBox) &&
+                    def->find(c.name) == &c)
+                    s.controls.push_back(&c);
+            v.push_back(std::move(s));
+        }
+        return v;
+    }();
+    return all;
+}
+
+// A label text without its request and its closing colon: "площадь ... коробок".
+std::string_view Bare(std::string_view describe) {
+    constexpr std::string_view kRequest = "Введите ";
+    if (describe.substr(0, kRequest.size()) == kRequest) describe.remove_prefix(kRequest.size());
+    while (!describe.empty() && (describe.back() == ':' || describe.back() == ' ')) describe.remove_suffix(1);
+    return describe;
+}
+
+std::string ControlLabel(const RowResult& r, std::string_view name) {
+    if (r.def)
+        if (const Control* c = r.def->find(name); c && !c->describe.empty())
+            return std::string(Bare(c->describe));
+    return std::string(name);
+}
+
+bool IsResultField(const CalculatorDef& def, std::string_view name) {
+    for (const std::string& f : def.resultFields)
+        if (SameName(f, name)) return true;
+    return false;
+}
+
+void Digits(unsigned __int128 v, std::string& out, int minDigits) {
+    char buf[48];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
+        v /= 10;
+    } while (v != 0 || n < minDigits);
+    while (n > 0) out += buf[--n];
+}
+
+std::string FormatScaled(Hundredths h, unsigned __int128 scale, int decimals) {
+    std::string s;
+    unsigned __int128 a;
+    if (h < 0) {
+        s += '-';
+        a = static_cast<unsigned __int128>(-(h + 1)) + 1;  // the magnitude without overflow
+    } else {
+        a = static_cast<unsigned __int128>(h);
+    }
+    Digits(a / scale, s, 1);
+    s += ',';
+    Digits(a % scale, s, decimals);
+    return s;
+}
+
+// Groups by launcher index, looked up once.
+CalculatorGroup GroupByIndex(int index) {
+    static const std::vector<CalculatorGroup> groups = [] {
+        std::vector<CalculatorGroup> v;
+        for (const CalculatorDef* def : Calculators()) v.push_back(GroupOf(*def));
+        return v;
+    }();
+    return groups[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+const char* GroupTitle(CalculatorGroup g) {
+    switch (g) {
+        case CalculatorGroup::Pipes:
+            return "Трубы";
+        case CalculatorGroup::FixturesRadiators:
+            return "Санитарные приборы и радиаторы";
+        case CalculatorGroup::CeilingsWallsSheets:
+            return "Потолки, стены и листы";
+        case CalculatorGroup::Stucco:
+            return "Лепнина";
+        case CalculatorGroup::Grilles:
+            return "Решетки";
+        case CalculatorGroup::Windows:
+            return "Окна";
+        case CalculatorGroup::Doors:
+            return "Двери";
+    }
+    return "";
+}
+
+CalculatorGroup GroupOf(const CalculatorDef& def) {
+    for (const GroupOfUnit& g : kGroups)
+        if (def.unit == g.unit) return g.group;
+    return CalculatorGroup::CeilingsWallsSheets;  // not reached: every calculator is in the table
+}
+
+int CalculatorIndex(std::string_view unit) {
+    const auto& all = Calculators();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (SameName(all[i]->unit, unit)) return static_cast<int>(i);
+    return -1;
+}
+
+std::string FormatSquareMetres(Hundredths h) {
+    return FormatScaled(h, 100, 2);
+}
+std::string FormatHundredSquareMetres(Hundredths h) {
+    return FormatScaled(h, 10000, 4);
+}
+
+bool ParseHundredths(std::string_view s, Hundredths& out) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    unsigned __int128 mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 30) return false;
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            if (point) ++fraction;
+        } else if (c == ',' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    int exponent = 0;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        bool expNegative = false;
+        if (i < s.size() && (s[i] == '-' || s[i] == '+')) expNegative = s[i++] == '-';
+        if (i == s.size()) return false;
+        for (; i < s.size(); ++i) {
+            if (s[i] < '0' || s[i] > '9' || exponent > 100) return false;
+            exponent = exponent * 10 + (s[i] - '0');
+        }
+        if (expNegative) exponent = -exponent;
+    }
+    if (i != s.size()) return false;
+    int scale = 2 - fraction + exponent;  // hundredths = mantissa * 10^scale
+    for (; scale > 0; --scale) {
+        if (mantissa > (static_cast<unsigned __int128>(1) << 120) / 10) return false;
+        mantissa *= 10;
+    }
+    for (; scale < 0; ++scale) {
+        if (mantissa % 10 != 0) return false;
+        mantissa /= 10;
+    }
+    out = negative ? -static_cast<Hundredths>(mantissa) : static_cast<Hundredths>(mantissa);
+    return true;
+}
+
+RowResult ComputeRow(const ScheduleRow& row, bool trace) {
+    RowResult r;
+    r.calculator = CalculatorIndex(row.unit);
+    if (r.calculator >= 0) r.def = Calculators()[static_cast<std::size_t>(r.calculator)];
+    if (!r.def || !r.def->rule) {
+        r.state = RowResult::State::UnknownUnit;
+        r.message = "неизвестный калькулятор «" + row.unit + "»";
+        r.calculator = -1;
+        r.def = nullptr;
+        r.shownDiffers = !row.shown.empty();
+        return r;
+    }
+    const Settable& settable = SettableControls()[static_cast<std::size_t>(r.calculator)];
+    // One set of inputs per thread, reused: a schedule computes many rows in a row.
+    thread_local Inputs in;
+    in.clear();
+    auto flag = [&](RowResult::State state, std::string message, std::string_view field) {
+        if (r.state != RowResult::State::Computed) return;  // the first fault of a row is shown
+        r.state = state;
+        r.message = std::move(message);
+        r.field = std::string(field);
+    };
+    for (const auto& [name, text] : row.fields) {
+        const Control* c = settable.find(name);
+        if (!c || c->kind != ControlKind::Edit) {
+            flag(RowResult::State::UnknownControl, "у калькулятора нет поля «" + name + "»", name);
+            continue;
+        }
+        FieldText f = ResolveField(text);
+        if (!f.ok) {
+            flag(RowResult::State::FormulaError, ControlLabel(r, name) + ": " + f.error, name);
+            continue;
+        }
+        if (f.formula) {
+            in.setText(name, f.text);
+            r.resolved.emplace_back(name, std::move(f.text));
+        } else {
+            in.setText(name, text);
+        }
+    }
+    for (const std::string& name : row.ticks) {
+        const Control* c = settable.find(name);
+        if (!c || c->kind != ControlKind::CheckBox)
+            flag(RowResult::State::UnknownControl, "у калькулятора нет флажка «" + name + "»", name);
+        else
+            in.setTick(name, true);
+    }
+    if (r.state == RowResult::State::Computed) {
+        r.outcome = Calculate(r.def->rule, in, trace ? &r.trace : nullptr);
+        if (r.outcome.kind == Outcome::Kind::Result) {
+            r.areaField = r.def->resultFields.front();
+            for (const auto& [field, text] : r.outcome.results)
+                if (SameName(field, r.areaField)) r.area = text;
+            if (!ParseHundredths(r.area, r.hundredths))
+                flag(RowResult::State::Failed, "площадь «" + r.area + "» не в сотых долях", r.areaField);
+        } else {
+            r.state = RowResult::State::Failed;
+            r.message = r.outcome.message;
+            r.field = r.outcome.focus;
+        }
+    }
+    // The stored values against the recomputed ones: any difference is shown, none is taken over.
+    if (!row.shown.empty()) {
+        const auto& now = r.outcome.results;
+        if (r.state != RowResult::State::Computed || now.size() != row.shown.size()) {
+            r.shownDiffers = true;
+        } else {
+            for (const auto& stored : row.shown) {
+                const auto it = std::find_if(now.begin(), now.end(),
+                                             [&](const auto& p) { return SameName(p.first, stored.first); });
+                if (it == now.end() || it->second != stored.second) r.shownDiffers = true;
+            }
+        }
+    }
+    return r;
+}
+
+void AcceptShown(ScheduleRow& row, const RowResult& r) {
+    row.shown.clear();
+    if (r.state == RowResult::State::Computed) row.shown = r.outcome.results;
+}
+
+std::string ElementText(const ScheduleRow& row, const RowResult& r) {
+    return r.def ? ElementName(*r.def) : row.unit;
+}
+
+std::string ElementName(const CalculatorDef& def) {
+    // The three grille windows share a caption; their launcher buttons tell them apart by the filling.
+    constexpr std::pair<std::string_view, std::string_view> kByFilling[] = {
+        {"prostreshetki", "стальных решеток с заполнением до 20%"},
+        {"sredniereshetki", "стальных решеток с заполнением до 30%"},
+        {"slozhniereshetki", "стальных решеток с заполнением более 30%"},
+    };
+    for (const auto& [unit, name] : kByFilling)
+        if (def.unit == unit) return std::string(name);
+    std::string_view c = def.caption;
+    for (std::string_view prefix : {"Калькулятор окраски ", "Калькулятор площади окраски "})
+        if (c.substr(0, prefix.size()) == prefix) c.remove_prefix(prefix.size());
+    while (!c.empty() && c.back() == ' ') c.remove_suffix(1);
+    return std::string(c);
+}
+
+std::string FactorsText(const RowResult& r) {
+    std::string s;
+    for (const TraceStep& step : r.trace.steps) {
+        if (!SameName(step.field, r.areaField)) continue;
+        for (const TraceFactor& f : step.because) {
+            if (!s.empty()) s += ' ';
+            s += "×";
+            s += f.factor;
+        }
+    }
+    return s;
+}
+
+std::string ConditionsText(const ScheduleRow& row, const RowResult& r) {
+    std::string s;
+    for (const std::string& name : row.ticks) {
+        if (!s.empty()) s += "; ";
+        s += ControlLabel(r, name);
+    }
+    return s;
+}
+
+std::string MeasurementText(const ScheduleRow& row, const RowResult& r) {
+    std::string s;
+    for (const auto& [name, text] : row.fields) {
+        if (text.empty() || (r.def && IsResultField(*r.def, name))) continue;
+        if (!s.empty()) s += "; ";
+        s += ControlLabel(r, name);
+        s += ": ";
+        s += text;
+        for (const auto& [field, value] : r.resolved) {
+            if (SameName(field, name)) {
+                s += " = ";
+                s += value;
+            }
+        }
+    }
+    return s;
+}
+
+ScheduleTotals::ScheduleTotals() : calculators_(Calculators().size()) {}
+
+void ScheduleTotals::clear() {
+    overall_ = AreaSum();
+    for (AreaSum& g : groups_) g = AreaSum();
+    for (AreaSum& c : calculators_) c = AreaSum();
+}
+
+void ScheduleTotals::add(const RowResult& r) {
+    apply(r, 1);
+}
+void ScheduleTotals::remove(const RowResult& r) {
+    apply(r, -1);
+}
+
+void ScheduleTotals::apply(const RowResult& r, int sign) {
+    auto put = [&](AreaSum& s) {
+        if (r.counted()) {
+            s.hundredths += sign * r.hundredths;
+            s.rows += sign;
+        } else {
+            s.leftOut += sign;
+        }
+    };
+    put(overall_);
+    if (r.def && r.calculator >= 0) {
+        put(groups_[static_cast<int>(GroupByIndex(r.calculator))]);
+        put(calculators_[static_cast<std::size_t>(r.calculator)]);
+    }
+}
+
+ComputedSchedule ComputeSchedule(const Schedule& schedule, bool trace) {
+    ComputedSchedule c;
+    c.rows.reserve(schedule.rows.size());
+    for (const ScheduleRow& row : schedule.rows) {
+        c.rows.push_back(ComputeRow(row, trace));
+        c.totals.add(c.rows.back());
+    }
+    return c;
+}
+
+void RecomputeRow(const Schedule& schedule, std::size_t i, ComputedSchedule& computed) {
+    computed.totals.remove(computed.rows[i]);
+    computed.rows[i] = ComputeRow(schedule.rows[i], true);
+    computed.totals.add(computed.rows[i]);
+}
+
+}  // namespace paintcalc

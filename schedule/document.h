@@ -1,0 +1,86 @@
+// The painting schedule (ведомость окраски) as a document: a header and ordered rows, each row a
+// calculator with the texts of its fields (plain numbers or formulas) and its ticks, exactly as
+// its window would hold them. Read from and written to the schedule's JSON file. No Qt.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace paintcalc {
+
+// Members of a JSON object this program does not know, each with its JSON text as read, kept
+// so that a save writes them back.
+using UnknownMembers = std::vector<std::pair<std::string, std::string>>;
+
+struct ScheduleHeader {
+    std::string object;     // the object / title of the schedule
+    std::string estimator;  // who drew it up
+    std::string date;       // free text, as the user typed it
+    std::string note;
+    UnknownMembers unknown;
+};
+
+struct ScheduleRow {
+    std::string mark;  // free text: "ОК-1, кухня"
+    std::string unit;  // the calculator: "oknarazdvizh"
+    // Control name -> text (a plain number or a formula), in the order the file or the window
+    // gives them. Names the calculator does not have are kept (the row is then flagged).
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<std::string> ticks;  // names of the ticked boxes
+    std::string note;
+    // The result field texts last computed for this row (control name -> shown text), as stored
+    // in the file. Never changed by a computation: a row whose recomputed values differ from
+    // these is flagged instead. AcceptShown() takes the recomputed values in.
+    std::vector<std::pair<std::string, std::string>> shown;
+    UnknownMembers unknown;
+
+    // The text of a field (empty when not set) and whether a box is ticked.
+    std::string_view field(std::string_view name) const;
+    bool ticked(std::string_view name) const;
+    void setField(std::string_view name, std::string_view text);
+    void setTick(std::string_view name, bool ticked);
+};
+
+struct Schedule {
+    ScheduleHeader header;
+    std::vector<ScheduleRow> rows;
+    UnknownMembers unknown;  // top-level members other than format, version, header and rows
+};
+
+inline constexpr const char* kScheduleFormat = "paintcalc-schedule";
+inline constexpr int kScheduleVersion = 1;
+inline constexpr const char* kScheduleExtension = ".paintcalc";  // the file name's ending
+
+struct ScheduleRead {
+    enum class Status { Ok, Damaged, Foreign, Newer, Unreadable };
+    Status status = Status::Ok;
+    Schedule schedule;  // Ok: the document; otherwise empty
+    // Not Ok: the problem in Russian, without the file name (the caller names the file). For a
+    // damaged file it names the line and column: "строка 3, столбец 14: ...".
+    std::string error;
+    int line = 0;    // Damaged: 1-based line of the fault
+    int column = 0;  // Damaged: 1-based column (in characters) of the fault
+    bool ok() const { return status == Status::Ok; }
+};
+
+// Reads a schedule from the bytes of its file (UTF-8 JSON). Never throws; bad input of any kind
+// gives a status and a message.
+ScheduleRead ReadSchedule(std::string_view bytes);
+// Reads the file at path (missing or unreadable: Status::Unreadable).
+ScheduleRead ReadScheduleFile(const std::string& path);
+
+// The same reading, with each row handed to sink as soon as it is read and then let go (the
+// document's rows stay empty; its header and unknown members are read as usual), so that a long
+// schedule is computed in the memory of one row. The rows come before the file is judged whole:
+// what the sink made of them counts only when the returned status is Ok.
+using ScheduleRowSink = std::function<void(const ScheduleRow&)>;
+ScheduleRead ReadScheduleFile(const std::string& path, const ScheduleRowSink& sink);
+
+// The file's text: UTF-8 JSON with "format", "version", "header", "rows" and every unknown
+// member that was read. The caller writes it (the window through QSaveFile).
+std::string WriteSchedule(const Schedule& schedule);
+
+}  // namespace paintcalc

@@ -1,0 +1,438 @@
+// The schedule core: measurement formulas, the schedule file, computing rows and the totals.
+#include <QSet>
+#include <QTest>
+
+#include "frame/form.h"
+#include "schedule/compute.h"
+#include "schedule/document.h"
+#include "schedule/export.h"
+#include "schedule/formula.h"
+
+using namespace paintcalc;
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+ScheduleRow Row(std::string mark, std::string unit, std::vector<std::pair<std::string, std::string>> fields,
+                std::vector<std::string> ticks = {}) {
+    ScheduleRow r;
+    r.mark = std::move(mark);
+    r.unit = std::move(unit);
+    r.fields = std::move(fields);
+    r.ticks = std::move(ticks);
+    return r;
+}
+
+const char* kHead = R"({"format": "paintcalc-schedule", "version": 1, )";
+
+}  // namespace
+
+class TestSchedule : public QObject {
+    Q_OBJECT
+  private slots:
+    void formula_data();
+    void formula();
+    void rowTakesFormulaValue();
+    void hundredths_data();
+    void hundredths();
+    void roundTrip();
+    void unknownMembersKept();
+    void unusable_data();
+    void unusable();
+    void flaggedRows_data();
+    void flaggedRows();
+    void storedShownDiffers();
+    void totals();
+    void totalsFollowOneRow();
+    void csvBytes();
+};
+
+// The text of a field -> what its calculator receives, or "error: <message>". Texts that are not
+// formulas go through unchanged, whatever they hold.
+void TestSchedule::formula_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    const char* rows[][2] = {
+        {"1,5*1,2*14 + 0,9*2,1*3", "30,87"},
+        {"(3,6+2,4)*2*2,7 - 1,5*1,2", "30,6"},
+        {"2.5*2", "5"},
+        {"2×3", "6"},
+        {"2х3", "6"},
+        {"2x3", "6"},
+        {"2*-3", "-6"},
+        {"2 - -3", "5"},
+        {"-(1+2)*2", "-6"},
+        {"10/4", "2,5"},
+        {"1/3", "0,333333333333333"},
+        {"1/3*3", "1"},
+        {"0,1+0,2", "0,3"},
+        {",5+5,", "5,5"},
+        {"1 + 2\xC2\xA0", "3"},
+        // Not formulas: the calculator's own conversion judges them, as in its window.
+        {"1,5", "1,5"},
+        {"1,2,3", "1,2,3"},
+        {"-5", "-5"},
+        {"5-", "5-"},
+        {"1,5*", "1,5*"},
+        {"1E-5", "1E-5"},
+        {"(5)", "(5)"},
+        {"abc", "abc"},
+        {"", ""},
+        {"2*ПИ", "2*ПИ"},
+        // Formulas with a fault: the place is named in characters.
+        {"1,5*2*", "error: ожидалось число после «*», позиция 7"},
+        {"1,5*2 * ", "error: ожидалось число после «*», позиция 9"},
+        {"*2+3", "error: ожидалось число, позиция 1"},
+        {"2*(3+4", "error: не закрыта скобка, позиция 3"},
+        {"2*3)+1", "error: лишняя закрывающая скобка, позиция 4"},
+        {"2/0", "error: деление на ноль, позиция 2"},
+        {"2/(1-1)", "error: деление на ноль, позиция 2"},
+        {"1+2*П", "error: недопустимый символ «П», позиция 5"},
+        {"1×2+ж", "error: недопустимый символ «ж», позиция 5"},
+        {"1,2,3*2", "error: лишняя запятая в числе, позиция 4"},
+        {"2 3*4", "error: ожидался знак действия перед «3», позиция 3"},
+        {"2+,", "error: ожидалась цифра рядом с запятой, позиция 3"},
+        {"2+1E5", "error: недопустимый символ «E», позиция 4"},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s -> %s", r[0], r[1]) << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]);
+    // Overflow and the ends of the extended range are errors of the row, never a crash.
+    const QString big = "1" + QString(4000, '0');
+    QTest::newRow("1E4000*1E4000 -> overflow")
+        << big + "*" + big << "error: переполнение: значение вне допустимого диапазона, позиция 4002";
+    QTest::newRow("1/1E4000/1E4000 -> too small")
+        << "1/" + big + "/" + big << "error: значение слишком мало: вне допустимого диапазона, позиция 4004";
+    QTest::newRow("1E5000+1 -> out of range")
+        << "1" + QString(5000, '0') + "+1"
+        << "error: число «1" + QString(5000, '0') + "» вне допустимого диапазона, позиция 1";
+    QTest::newRow("((((...1 -> too deep") << QString(300, '(') + "1+1"
+                                          << "error: слишком глубокая вложенность скобок, позиция 201";
+}
+
+void TestSchedule::formula() {
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    const FieldText f = ResolveField(text.toStdString());
+    QCOMPARE(f.ok ? Q(f.text) : "error: " + Q(f.error), result);
+    QCOMPARE(f.formula, IsFormula(text.toStdString()));
+}
+
+// A formula's value reaches the calculator as its FormatNumber text: the row shows what the
+// window shows for that text.
+void TestSchedule::rowTakesFormulaValue() {
+    const RowResult byFormula = ComputeRow(
+        Row("ОК-1", "oknarazdvizh", {{"Edit2", "1,5*1,2*14 + 0,9*2,1*3"}, {"Edit3", "2"}}, {"CheckBox1"}));
+    const RowResult byValue =
+        ComputeRow(Row("ОК-1", "oknarazdvizh", {{"Edit2", "30,87"}, {"Edit3", "2"}}, {"CheckBox1"}));
+    QCOMPARE(Q(OutcomeLine(byFormula.outcome)), Q(OutcomeLine(byValue.outcome)));
+    QCOMPARE(Q(byFormula.area), QString("86,44"));
+    QCOMPARE(Q(FactorsText(byFormula)), QString("×2,8"));
+    QCOMPARE(int(byFormula.resolved.size()), 1);
+    QCOMPARE(Q(byFormula.resolved[0].second), QString("30,87"));
+}
+
+void TestSchedule::hundredths_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("squareMetres");
+    QTest::addColumn<QString>("hundredSquareMetres");
+    const char* rows[][3] = {
+        {"0", "0,00", "0,0000"},
+        {"12,35", "12,35", "0,1235"},
+        {"1,2", "1,20", "0,0120"},
+        {"-0,5", "-0,50", "-0,0050"},
+        {"1E15", "1000000000000000,00", "10000000000000,0000"},
+        {"9,5E-1", "0,95", "0,0095"},
+        {"1,25E16", "12500000000000000,00", "125000000000000,0000"},
+        {"12,345", "fail", "fail"},
+        {"1E-3", "fail", "fail"},
+        {"abc", "fail", "fail"},
+        {"", "fail", "fail"},
+    };
+    for (const auto& r : rows)
+        QTest::addRow("%s -> %s", r[0], r[1])
+            << QString::fromUtf8(r[0]) << QString::fromUtf8(r[1]) << QString::fromUtf8(r[2]);
+}
+
+void TestSchedule::hundredths() {
+    QFETCH(QString, shown);
+    QFETCH(QString, squareMetres);
+    QFETCH(QString, hundredSquareMetres);
+    Hundredths h = 0;
+    const bool ok = ParseHundredths(shown.toStdString(), h);
+    QCOMPARE(ok ? Q(FormatSquareMetres(h)) : QString("fail"), squareMetres);
+    QCOMPARE(ok ? Q(FormatHundredSquareMetres(h)) : QString("fail"), hundredSquareMetres);
+}
+
+void TestSchedule::roundTrip() {
+    Schedule s;
+    s.header = {
+        "Жилой дом, ул. Садовая, 5", "Иванов И. И.", "17.12.2026", "Этаж 1; \"черновик\"\nвторая строка", {}};
+    s.rows.push_back(Row("ОК-1, кухня", "oknarazdvizh", {{"Edit2", "1,5*1,2*14"}, {"Edit3", "2"}},
+                         {"CheckBox1", "CheckBox4"}));
+    s.rows.push_back(Row("Т-1", "kalkulyat61", {{"Edit3", "57"}, {"Edit1", "12,5"}, {"Edit4", ""}}));
+    s.rows.back().note = "стояк";
+    AcceptShown(s.rows.back(), ComputeRow(s.rows.back()));
+    const std::string text = WriteSchedule(s);
+    const ScheduleRead back = ReadSchedule(text);
+    QVERIFY2(back.ok(), back.error.c_str());
+    QCOMPARE(Q(WriteSchedule(back.schedule)), Q(text));
+    const ScheduleRow& r = back.schedule.rows[1];
+    QCOMPARE(Q(back.schedule.header.note), Q(s.header.note));
+    QCOMPARE(Q(back.schedule.rows[0].mark), QString("ОК-1, кухня"));
+    QCOMPARE(int(r.fields.size()), 3);
+    QCOMPARE(Q(std::string(r.field("Edit1"))), QString("12,5"));
+    QCOMPARE(Q(r.shown.front().first + "=" + r.shown.front().second), QString("Edit28=2,24"));
+    QVERIFY(back.schedule.rows[0].ticked("CheckBox4"));
+    QVERIFY(!ComputeRow(r).shownDiffers);
+}
+
+// Members this program does not know survive a read and a save, at every level.
+void TestSchedule::unknownMembersKept() {
+    const std::string text =
+        std::string(kHead) +
+        R"("header": {"object": "Дом", "client": {"name": "ООО «Ремстрой»", "inn": [7, 7]}},
+                 "rows": [{"mark": "М-1", "unit": "moika", "fields": {"Edit2": "0,6"}, "ticks": [],
+                           "colour": "синий", "photo": null}],
+                 "signed": true})";
+    const ScheduleRead first = ReadSchedule(text);
+    QVERIFY2(first.ok(), first.error.c_str());
+    const ScheduleRead again = ReadSchedule(WriteSchedule(first.schedule));
+    QVERIFY2(again.ok(), again.error.c_str());
+    const Schedule& s = again.schedule;
+    QCOMPARE(int(s.header.unknown.size()), 1);
+    QCOMPARE(Q(s.header.unknown[0].first + " " + s.header.unknown[0].second),
+             QString(R"(client {"name":"ООО «Ремстрой»","inn":[7,7]})"));
+    QCOMPARE(int(s.rows[0].unknown.size()), 2);
+    QCOMPARE(Q(s.rows[0].unknown[0].first + " " + s.rows[0].unknown[0].second), QString(R"(colour "синий")"));
+    QCOMPARE(Q(s.rows[0].unknown[1].first + " " + s.rows[0].unknown[1].second), QString("photo null"));
+    QCOMPARE(Q(s.unknown.at(0).first + " " + s.unknown.at(0).second), QString("signed true"));
+}
+
+// A file that cannot be used: its status and the message (line and column for damaged JSON).
+void TestSchedule::unusable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    using S = ScheduleRead::Status;
+    QTest::newRow("bad character -> damaged")
+        << QString::fromUtf8("{\"format\": \"paintcalc-schedule\",\n \"version\": 1,\n \"rows\": [}\n")
+        << int(S::Damaged)
+        << "строка 3, столбец 11: файл поврежден: ошибка в записи JSON: неожиданный символ «}»";
+    QTest::newRow("cut short -> damaged")
+        << QString::fromUtf8(kHead) + "\n\"rows\": [{\"mark\": \"Д" << int(S::Damaged)
+        << "строка 2, столбец 21: файл поврежден: файл оборван";
+    QTest::newRow("column counts characters -> damaged")
+        << QString::fromUtf8(kHead) + "\n\"header\": {\"object\": \"Дом «Ёлка»\" x}}" << int(S::Damaged)
+        << "строка 2, столбец 35: файл поврежден: ошибка в записи JSON: неожиданный символ «x»";
+    QTest::newRow("empty -> damaged")
+        << "" << int(S::Damaged) << "строка 1, столбец 1: файл поврежден: файл оборван";
+    QTest::newRow("rows not a list -> damaged")
+        << QString::fromUtf8(kHead) + "\"rows\": 5}" << int(S::Damaged)
+        << "файл поврежден: «rows» должен быть списком";
+    QTest::newRow("mark not text -> damaged")
+        << QString::fromUtf8(kHead) + "\"rows\": [{}, {\"mark\": 1}]}" << int(S::Damaged)
+        << "файл поврежден: ряд 2: «mark» должен быть текстом";
+    QTest::newRow("no version -> damaged") << "{\"format\": \"paintcalc-schedule\"}" << int(S::Damaged)
+                                           << "нет номера версии файла («version»: целое число от 1)";
+    QTest::newRow("other format -> foreign")
+        << "{\"format\": \"other\", \"version\": 1}" << int(S::Foreign)
+        << QString::fromUtf8("это не файл ведомости окраски: нет «\"format\": \"paintcalc-schedule\"»");
+    QTest::newRow("a text -> foreign")
+        << "\"paintcalc-schedule\"" << int(S::Foreign)
+        << QString::fromUtf8("это не файл ведомости окраски: нет «\"format\": \"paintcalc-schedule\"»");
+    QTest::newRow("a list -> foreign")
+        << "[1, 2]" << int(S::Foreign)
+        << QString::fromUtf8("это не файл ведомости окраски: нет «\"format\": \"paintcalc-schedule\"»");
+    // A newer file is refused before its unfamiliar rows are judged.
+    QTest::newRow("version 2 -> newer")
+        << "{\"format\": \"paintcalc-schedule\", \"version\": 2, \"rows\": {\"a\": 1}}" << int(S::Newer)
+        << "файл записан более новой версией программы (версия файла 2, эта программа "
+           "читает версию 1); откройте его в новой версии";
+}
+
+void TestSchedule::unusable() {
+    QFETCH(QString, text);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const ScheduleRead r = ReadSchedule(text.toStdString());
+    QCOMPARE(int(r.status), status);
+    QCOMPARE(Q(r.error), message);
+    QVERIFY(r.schedule.rows.empty());
+}
+
+// Rows that cannot give an area stay in the schedule, flagged with their message, and out of the totals.
+void TestSchedule::flaggedRows_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("message");
+    using St = RowResult::State;
+    QTest::newRow("unknown unit -> flagged") << "kitchen" << QStringList{"Edit2=1"} << QStringList{}
+                                             << int(St::UnknownUnit) << "неизвестный калькулятор «kitchen»";
+    QTest::newRow("unknown field -> flagged") << "moika" << QStringList{"Edit2=1", "Edit9=2"} << QStringList{}
+                                              << int(St::UnknownControl) << "у калькулятора нет поля «Edit9»";
+    QTest::newRow("a box named as field -> flagged")
+        << "oknarazdvizh" << QStringList{"CheckBox1=1"} << QStringList{} << int(St::UnknownControl)
+        << "у калькулятора нет поля «CheckBox1»";
+    QTest::newRow("unknown box -> flagged")
+        << "moika" << QStringList{"Edit2=1"} << QStringList{"CheckBox1"} << int(St::UnknownControl)
+        << "у калькулятора нет флажка «CheckBox1»";
+    QTest::newRow("bad formula -> flagged with the field's label")
+        << "moika" << QStringList{"Edit2=1+2*"} << QStringList{} << int(St::FormulaError)
+        << "площадь горизонтальной проекции моек и раковин: ожидалось число после «*», позиция 5";
+    QTest::newRow("window's input error -> its message")
+        << "oknarazdvizh" << QStringList{"Edit2=2", "Edit3=3"} << QStringList{"CheckBox1"} << int(St::Failed)
+        << "Введите количество переплетов 1 или 2!";
+    QTest::newRow("no conversion -> the box text")
+        << "moika" << QStringList{"Edit2=1,2,3"} << QStringList{} << int(St::Failed)
+        << "'1,2,3' is not a valid floating point value.";
+}
+
+void TestSchedule::flaggedRows() {
+    QFETCH(QString, unit);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, ticks);
+    QFETCH(int, state);
+    QFETCH(QString, message);
+    ScheduleRow row;
+    row.unit = unit.toStdString();
+    for (const QString& f : fields)
+        row.setField(f.section('=', 0, 0).toStdString(), f.section('=', 1).toStdString());
+    for (const QString& t : ticks) row.setTick(t.toStdString(), true);
+    Schedule s;
+    s.rows = {Row("М-1", "moika", {{"Edit2", "2"}}), row};
+    const ComputedSchedule c = ComputeSchedule(s);
+    QCOMPARE(int(c.rows[1].state), state);
+    QCOMPARE(Q(c.rows[1].message), message);
+    QCOMPARE(c.totals.overall().rows, 1);
+    QCOMPARE(c.totals.overall().leftOut, 1);
+    QCOMPARE(Q(FormatSquareMetres(c.totals.overall().hundredths)), QString("4,00"));
+    // Kept as it was written, unknown names included.
+    const ScheduleRead back = ReadSchedule(WriteSchedule(s));
+    QCOMPARE(int(back.schedule.rows[1].fields.size()), fields.size());
+    QCOMPARE(int(back.schedule.rows[1].ticks.size()), ticks.size());
+    QCOMPARE(Q(back.schedule.rows[1].unit), unit);
+}
+
+// A stored value that the calculator no longer gives is flagged, never replaced unasked.
+void TestSchedule::storedShownDiffers() {
+    const std::string text =
+        std::string(kHead) +
+        R"("rows": [{"mark": "М-1", "unit": "moika", "fields": {"Edit2": "0,6"}, "shown": {"Edit1": "0,99"}},
+                          {"mark": "М-2", "unit": "moika", "fields": {"Edit2": "0,6"}, "shown": {"Edit1": "1,2"}}]})";
+    ScheduleRead r = ReadSchedule(text);
+    QVERIFY2(r.ok(), r.error.c_str());
+    ComputedSchedule c = ComputeSchedule(r.schedule);
+    QVERIFY(c.rows[0].shownDiffers);
+    QVERIFY(!c.rows[1].shownDiffers);
+    QCOMPARE(Q(c.rows[0].area), QString("1,2"));
+    QCOMPARE(Q(r.schedule.rows[0].shown[0].second), QString("0,99"));
+    QVERIFY(Q(WriteSchedule(r.schedule)).contains("0,99"));
+    AcceptShown(r.schedule.rows[0], c.rows[0]);
+    QVERIFY(!ComputeRow(r.schedule.rows[0]).shownDiffers);
+}
+
+// Totals are the exact decimal sums of the shown areas, per calculator, group and overall.
+void TestSchedule::totals() {
+    Schedule s;
+    // 0,1 three times: a sum of doubles would not give 0,3 exactly; hundredths do.
+    for (int i = 0; i < 3; ++i) s.rows.push_back(Row("М", "moika", {{"Edit2", "1/20"}}));  // 0,05 -> 0,1
+    s.rows.push_back(Row("В-1", "vanna", {{"Edit2", "1,5"}}));
+    s.rows.push_back(Row("ОК-1", "oknarazdvizh", {{"Edit2", "2"}, {"Edit3", "1"}}, {"CheckBox1"}));
+    s.rows.push_back(
+        Row("Т-1", "kalkulyat61", {{"Edit3", "57"}, {"Edit1", "10"}, {"Edit4", "76"}, {"Edit2", "3"}}));
+    s.rows.push_back(Row("bad", "vanna", {{"Edit2", "x"}}));
+    const ComputedSchedule c = ComputeSchedule(s);
+    QString sum;
+    Hundredths expected = 0;
+    for (const RowResult& r : c.rows) {
+        if (!r.counted()) continue;
+        Hundredths h = 0;
+        QVERIFY(ParseHundredths(r.area, h));
+        expected += h;
+        sum += Q(r.area) + " ";
+    }
+    QCOMPARE(sum, QString("0,1 0,1 0,1 4,5 3 2,51 "));
+    const ScheduleTotals& t = c.totals;
+    QCOMPARE(Q(FormatSquareMetres(t.overall().hundredths)), QString("10,31"));
+    QVERIFY(t.overall().hundredths == expected);
+    QCOMPARE(Q(FormatHundredSquareMetres(t.overall().hundredths)), QString("0,1031"));
+    QCOMPARE(t.overall().rows, 6);
+    QCOMPARE(t.overall().leftOut, 1);
+    QCOMPARE(Q(FormatSquareMetres(t.calculator(CalculatorIndex("moika")).hundredths)), QString("0,30"));
+    QCOMPARE(t.calculator(CalculatorIndex("vanna")).leftOut, 1);
+    const AreaSum& fixtures = t.group(CalculatorGroup::FixturesRadiators);
+    QCOMPARE(Q(FormatSquareMetres(fixtures.hundredths)), QString("4,80"));
+    QCOMPARE(fixtures.rows, 4);
+    QCOMPARE(fixtures.leftOut, 1);
+    QCOMPARE(Q(FormatSquareMetres(t.group(CalculatorGroup::Windows).hundredths)), QString("3,00"));
+    QCOMPARE(Q(FormatSquareMetres(t.group(CalculatorGroup::Pipes).hundredths)), QString("2,51"));
+    QCOMPARE(t.group(CalculatorGroup::Doors).rows + t.group(CalculatorGroup::Doors).leftOut, 0);
+    // Every calculator has a group, and the groups hold all 26; each has a name of its own (the SUMIF key).
+    QSet<QString> names;
+    for (const CalculatorDef* def : Calculators()) names.insert(Q(ElementName(*def)));
+    QCOMPARE(names.size(), 26);
+    int grouped[kCalculatorGroupCount] = {};
+    for (const CalculatorDef* def : Calculators()) ++grouped[int(GroupOf(*def))];
+    QCOMPARE(QList<int>(std::begin(grouped), std::end(grouped)), (QList<int>{3, 5, 5, 2, 3, 3, 5}));
+}
+
+// Editing, inserting and deleting rows moves the totals by those rows alone: the same as a full pass.
+void TestSchedule::totalsFollowOneRow() {
+    Schedule s;
+    for (int i = 1; i <= 40; ++i)
+        s.rows.push_back(Row("Р" + std::to_string(i), i % 2 ? "chugunradiator" : "dverigluhie",
+                             {{"Edit2", std::to_string(i) + ",5"}},
+                             i % 2 ? std::vector<std::string>{} : std::vector<std::string>{"CheckBox1"}));
+    ComputedSchedule c = ComputeSchedule(s);
+    s.rows[3].setField("Edit2", "x");  // now fails
+    RecomputeRow(s, 3, c);
+    s.rows[8].setField("Edit2", "7*3");
+    RecomputeRow(s, 8, c);
+    c.totals.remove(c.rows[10]);  // delete row 11
+    c.rows.erase(c.rows.begin() + 10);
+    s.rows.erase(s.rows.begin() + 10);
+    const ComputedSchedule full = ComputeSchedule(s);
+    QVERIFY(c.totals.overall().hundredths == full.totals.overall().hundredths);
+    QCOMPARE(c.totals.overall().rows, full.totals.overall().rows);
+    QCOMPARE(c.totals.overall().leftOut, 1);
+    for (int g = 0; g < kCalculatorGroupCount; ++g) {
+        QVERIFY(c.totals.group(CalculatorGroup(g)).hundredths ==
+                full.totals.group(CalculatorGroup(g)).hundredths);
+        QCOMPARE(c.totals.group(CalculatorGroup(g)).rows, full.totals.group(CalculatorGroup(g)).rows);
+    }
+}
+
+void TestSchedule::csvBytes() {
+    Schedule s;
+    s.header.object = "Дом; корпус \"А\"";
+    s.rows.push_back(Row("М-1", "moika", {{"Edit2", "0,5+0,1"}}));
+    s.rows.push_back(Row("bad", "moika", {{"Edit2", "1,2,3"}}));
+    const std::string csv = ScheduleCsv(s, ComputeSchedule(s));
+    const std::string expected =
+        "\xEF\xBB\xBF"
+        "Ведомость подсчета площадей окраски\r\n"
+        "Объект;\"Дом; корпус \"\"А\"\"\"\r\n"
+        "Составил;\r\n"
+        "Дата;\r\n"
+        "Примечание;\r\n"
+        "\r\n"
+        "№;Марка;Элемент;Измерение;Условия;Коэффициенты;Площадь окраски, м2;Примечание;Сообщение\r\n"
+        "1;М-1;моек и раковин;площадь горизонтальной проекции моек и раковин: 0,5+0,1 = 0,6;;×2;1,20;;\r\n"
+        "2;bad;моек и раковин;площадь горизонтальной проекции моек и раковин: 1,2,3;;;;;'1,2,3' is not a "
+        "valid "
+        "floating point value.\r\n"
+        "\r\n"
+        "Итоги;м2;100 м2;строк;не учтено\r\n"
+        "моек и раковин;1,20;0,0120;1;1\r\n"
+        "Санитарные приборы и радиаторы;1,20;0,0120;1;1\r\n"
+        "Всего;1,20;0,0120;1;1\r\n";
+    QCOMPARE(Q(csv), Q(expected));
+}
+
+QTEST_APPLESS_MAIN(TestSchedule)
+#include "test_schedule.moc"
