@@ -1,12 +1,28 @@
 #include "boxes.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 
 namespace paintcalc {
 
 namespace {
+
+// What the box adds beside its text: the margins and the icon's column.
+int BoxChromeWidth(QMessageBox& box, QLabel* label) {
+    box.ensurePolished();
+    if (QLayout* layout = box.layout()) {
+        layout->activate();
+        return std::max(0, layout->totalMinimumSize().width() - label->minimumSizeHint().width());
+    }
+    return 0;
+}
+
 std::function<void(const BoxRequest&)>& Handler() {
     static std::function<void(const BoxRequest&)> handler;
     return handler;
@@ -27,6 +43,13 @@ QString ApplicationTitle() {
     return QStringLiteral("Velmori Калькулятор окраски");
 }
 
+int TitleBarWidth(const QString& title) {
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    constexpr int kIconAndButtons = 120;  // the window icon and three title-bar buttons, with gaps
+    return QFontMetrics(caption).horizontalAdvance(title) + kIconAndButtons;
+}
+
 void SetBoxHandler(std::function<void(const BoxRequest&)> handler) {
     Handler() = std::move(handler);
 }
@@ -40,6 +63,13 @@ void ShowBox(BoxKind kind, const QString& text) {
     QMessageBox box(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, request.title,
                     request.text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    // Wide enough for the whole title in the window manager's title bar: its bold caption font
+    // beside the window icon and the title-bar buttons (Qt allows the title alone 50 pixels).
+    // A text wider than that keeps Qt's own sizing (and wrapping).
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const int needed = TitleBarWidth(request.title) - BoxChromeWidth(box, label);
+        if (needed > label->sizeHint().width()) label->setMinimumWidth(needed);
+    }
     // Without a parent the box would be placed by the window manager; centre it on the screen.
     box.adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -21,6 +21,10 @@ struct BoxRequest {
     QString text;
 };
 
+// The width a window needs for the whole of its title in the title bar, as a window manager draws
+// it (a bold caption, the window icon and three buttons); a message box is at least this wide.
+int TitleBarWidth(const QString& title);
+
 // Replaces the real modal box (tests); an empty handler restores it.
 void SetBoxHandler(std::function<void(const BoxRequest&)> handler);
 
