@@ -50,6 +50,15 @@ int TitleBarWidth(const QString& title) {
     return QFontMetrics(caption).horizontalAdvance(title) + kIconAndButtons;
 }
 
+void FitBoxToTitle(QMessageBox& box) {
+    // Qt allows the title alone 50 pixels beside it. A text wider than the title keeps Qt's own
+    // sizing (and wrapping).
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const int needed = TitleBarWidth(box.windowTitle()) - BoxChromeWidth(box, label);
+        if (needed > label->sizeHint().width()) label->setMinimumWidth(needed);
+    }
+}
+
 void SetBoxHandler(std::function<void(const BoxRequest&)> handler) {
     Handler() = std::move(handler);
 }
@@ -63,13 +72,7 @@ void ShowBox(BoxKind kind, const QString& text) {
     QMessageBox box(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, request.title,
                     request.text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
-    // Wide enough for the whole title in the window manager's title bar: its bold caption font
-    // beside the window icon and the title-bar buttons (Qt allows the title alone 50 pixels).
-    // A text wider than that keeps Qt's own sizing (and wrapping).
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        const int needed = TitleBarWidth(request.title) - BoxChromeWidth(box, label);
-        if (needed > label->sizeHint().width()) label->setMinimumWidth(needed);
-    }
+    FitBoxToTitle(box);
     // Without a parent the box would be placed by the window manager; centre it on the screen.
     box.adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
