@@ -174,9 +174,6 @@ TForm1::TForm1()
     client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
-    // The focused button shows its focus frame from the start, not only after the first Tab.
-    setAttribute(Qt::WA_KeyboardFocusChange);
-
     if (QScreen* screen = QGuiApplication::primaryScreen()) move(StartPosition(screen->availableGeometry()));
 }
 
@@ -186,6 +183,13 @@ QPoint TForm1::StartPosition(const QRect& available) {
     const QSize outer(412, 743);
     return available.topLeft() + QPoint(std::max(0, (available.width() - outer.width()) / 2),
                                         std::max(0, (available.height() - outer.height()) / 2));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The focused button shows its focus frame from the start, not only after the first Tab
+    // (showing a window clears the mark of keyboard use).
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void TForm1::ButtonClick(int k) {
