@@ -1,8 +1,9 @@
 // Draws the calculators' pictures and the program icon:
 //   paintcalc-drawpictures <resources folder> [unit...]
 // writes <folder>/pictures/<unit>.jpg (baseline JPEG, each exactly the size of its window's
-// picture box), <folder>/icons/paintcalc-<size>.png and the scalable <folder>/icons/paintcalc.svg. Every picture is a line drawing with
-// light shading on a light ground, drawn here with QPainter; scripts/render-pictures runs it.
+// picture box), <folder>/icons/paintcalc-<size>.png and the scalable <folder>/icons/paintcalc.svg.
+// Every picture is a line drawing with light shading on a light ground, drawn here with QPainter;
+// scripts/render-pictures runs it.
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
