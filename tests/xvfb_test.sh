@@ -49,13 +49,18 @@ Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$
 pids+=($!)
 wait_for 10 test -s "$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 export DISPLAY=:$(head -1 "$scratch/display")
+server_up() { xprop -root _NET_SUPPORTED >/dev/null; }
+wait_for 10 server_up || fail "the X server $DISPLAY does not answer: $(cat "$scratch/xvfb.log")"
 mkdir -m 700 "$scratch/runtime" "$scratch/home"
 export XDG_RUNTIME_DIR=$scratch/runtime HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
 unset WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 10 wm_running || fail "openbox did not start: $(cat "$scratch/openbox.log")"
+for attempt in 1 2 3; do
+    openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for 10 wm_running && break
+    ((attempt < 3)) || fail "openbox did not start: $(cat "$scratch/openbox.log")"
+done
 
 # The frame of a managed window: "x y width height" from its position and _NET_FRAME_EXTENTS.
 frame_of() {
