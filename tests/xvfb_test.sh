@@ -7,6 +7,7 @@
 #  2. In the sinks calculator: Enter on "Расчитать" with a text that is no number brings the error
 #     box, Enter on its OK closes it, Enter on "Сброс" empties the field (so the next Enter on
 #     "Расчитать" brings no box).
+#     A calculator shown a second time is placed and owned the same way.
 #  3. With QT_SCALE_FACTOR=1.5 on a screen too low for the launcher, its frame starts on the screen.
 #   tests/xvfb_test.sh BUILD_DIR
 # Exits 77 (skipped) where Xvfb, openbox, xdotool or x11-utils are not installed.
@@ -144,6 +145,17 @@ for k in $(seq 26); do
     fi
 done
 ok "Enter on each of the 26 launcher buttons: each calculator's frame at ($expected) on its first show, transient for the launcher"
+
+# A second show (Button25's calculator, hidden by Button26's press) after the user moved it.
+previous=$calc
+activate "$launcher"
+key shift+Tab Return
+second_show() { calc=$(calculator_shown) && [[ $calc != "$previous" ]] && framed "$calc"; }
+wait_for 10 second_show || fail "Enter on Button25 did not show its calculator again (shown: $(for w in $(calculator_shown); do xprop -id $w WM_NAME; done), before: $previous, seen:$seen)"
+wait_for 3 at || fail "calculator of Button25, shown again: frame at $(frame_of "$calc" | cut -d' ' -f1,2), expected at $expected"
+owner=$(xprop -id "$calc" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+[[ -n $owner ]] && (($(printf '%d' "$owner") == launcher)) || fail "calculator of Button25, shown again, is not transient for the launcher"
+ok "shown again: against the launcher and transient for it"
 stop_program
 
 # --- 2. the launcher on a screen lower than itself -------------------------------------------
