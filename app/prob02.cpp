@@ -202,9 +202,9 @@ void TForm1::ButtonClick(int k) {
     }
     const QRect outer = frameGeometry();
     const QPoint place(outer.x() + outer.width(), outer.y());
-    // Before its first show the window manager has not framed W, so a move after show() would
-    // put W's client area, not its frame, at the place. Moved while hidden, W is mapped with its
-    // frame's corner there.
+    // Until the window manager has framed W (its first show, and every show after a close,
+    // which gives W a new native window) a move after show() would put W's client area, not
+    // its frame, at the place. Moved while hidden, W is mapped with its frame's corner there.
     const bool framed = w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() != w->geometry();
     if (!framed) w->move(place);
     w->show();
