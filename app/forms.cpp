@@ -71,6 +71,9 @@ void CreateWindows() {
     windows[25] = Form25 = new TForm25;
     windows[26] = Form26 = new TForm26;
     windows[27] = Form27 = new TForm27;
+    // The calculators belong to the launcher: transient for it, so the taskbar shows the program
+    // once and minimising the launcher takes the open calculator along.
+    for (int n = 2; n <= 27; ++n) windows[n]->setParent(Form1, windows[n]->windowFlags());
 }
 
 void DestroyWindows() {

@@ -8,12 +8,15 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/forms.h"
 #include "frame/boxes.h"
 #include "frame/calculatorform.h"
 #include "frame/fonts.h"
 #include "frame/jpeg.h"
+#include "frame/keyfilter.h"
+#include "frame/transient.h"
 
 namespace {
 
@@ -127,6 +130,7 @@ TForm1::TForm1()
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
     pal.setColor(QPalette::Window, QColor(215, 228, 242));  // the gradient of an inactive caption
+    pal.setColor(QPalette::WindowText, Qt::black);          // its text, whatever the colour scheme
     client->setPalette(pal);
     setCentralWidget(client);
 
@@ -146,6 +150,7 @@ TForm1::TForm1()
         b->setAutoDefault(false);
         b->setGeometry(17, 32 + 24 * (k - 1), 369, 25);
         connect(b, &QPushButton::clicked, this, [this, k] { ButtonClick(k); });
+        paintcalc::ButtonEnterFilter::install(b);
         b->installEventFilter(new Approach(b, k + 1));
         if (previous)
             QWidget::setTabOrder(previous, b);
@@ -169,10 +174,22 @@ TForm1::TForm1()
     client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->availableGeometry();
-        move(desk.center() - QPoint(412 / 2, 743 / 2));
-    }
+    if (QScreen* screen = QGuiApplication::primaryScreen()) move(StartPosition(screen->availableGeometry()));
+}
+
+QPoint TForm1::StartPosition(const QRect& available) {
+    // Centred within the desktop's free area; where the window is larger than that area (a large
+    // scale factor on a small screen), its title bar and menu still start inside it.
+    const QSize outer(412, 743);
+    return available.topLeft() + QPoint(std::max(0, (available.width() - outer.width()) / 2),
+                                        std::max(0, (available.height() - outer.height()) / 2));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The focused button shows its focus frame from the start, not only after the first Tab
+    // (showing a window clears the mark of keyboard use).
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void TForm1::ButtonClick(int k) {
@@ -183,11 +200,18 @@ void TForm1::ButtonClick(int k) {
         if (n == target) continue;
         if (auto* other = CalculatorWindow(n); other && other->isVisible()) other->close();
     }
+    const QRect outer = frameGeometry();
+    const QPoint place(outer.x() + outer.width(), outer.y());
+    // Until the window manager has framed W (its first show, and every show after a close,
+    // which gives W a new native window) a move after show() would put W's client area, not
+    // its frame, at the place. Moved while hidden, W is mapped with its frame's corner there.
+    const bool framed = w->testAttribute(Qt::WA_WState_Created) && w->frameGeometry() != w->geometry();
+    if (!framed) w->move(place);
     w->show();
+    paintcalc::MarkTransientFor(w, this);
     w->raise();
     w->activateWindow();
-    const QRect outer = frameGeometry();
-    w->move(outer.x() + outer.width(), outer.y());
+    if (framed) w->move(place);
 }
 
 void TForm1::N2Click() {

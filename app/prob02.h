@@ -16,8 +16,12 @@ class TForm1 : public QMainWindow {
     void N4Click();  // "О программе"
 
     static QString StatusNotice();
+    // Where the window's frame starts: centred within the screen's available area, never above
+    // or left of it.
+    static QPoint StartPosition(const QRect& available);
     static QString AboutText();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };

@@ -1,12 +1,28 @@
 #include "boxes.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
+#include <algorithm>
 
 namespace paintcalc {
 
 namespace {
+
+// What the box adds beside its text: the margins and the icon's column.
+int BoxChromeWidth(QMessageBox& box, QLabel* label) {
+    box.ensurePolished();
+    if (QLayout* layout = box.layout()) {
+        layout->activate();
+        return std::max(0, layout->totalMinimumSize().width() - label->minimumSizeHint().width());
+    }
+    return 0;
+}
+
 std::function<void(const BoxRequest&)>& Handler() {
     static std::function<void(const BoxRequest&)> handler;
     return handler;
@@ -27,6 +43,22 @@ QString ApplicationTitle() {
     return QStringLiteral("Velmori Калькулятор окраски");
 }
 
+int TitleBarWidth(const QString& title) {
+    QFont caption = QApplication::font();
+    caption.setBold(true);
+    constexpr int kIconAndButtons = 120;  // the window icon and three title-bar buttons, with gaps
+    return QFontMetrics(caption).horizontalAdvance(title) + kIconAndButtons;
+}
+
+void FitBoxToTitle(QMessageBox& box) {
+    // Qt allows the title alone 50 pixels beside it. A text wider than the title keeps Qt's own
+    // sizing (and wrapping).
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const int needed = TitleBarWidth(box.windowTitle()) - BoxChromeWidth(box, label);
+        if (needed > label->sizeHint().width()) label->setMinimumWidth(needed);
+    }
+}
+
 void SetBoxHandler(std::function<void(const BoxRequest&)> handler) {
     Handler() = std::move(handler);
 }
@@ -40,6 +72,7 @@ void ShowBox(BoxKind kind, const QString& text) {
     QMessageBox box(kind == BoxKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, request.title,
                     request.text, QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    FitBoxToTitle(box);
     // Without a parent the box would be placed by the window manager; centre it on the screen.
     box.adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+class QMessageBox;
+
 namespace paintcalc {
 
 // The application title: taskbar text, main window caption, title of every box.
@@ -20,6 +22,13 @@ struct BoxRequest {
     QString title;
     QString text;
 };
+
+// The width a window needs for the whole of its title in the title bar, as a window manager draws
+// it (a bold caption, the window icon and three buttons); a message box is at least this wide.
+int TitleBarWidth(const QString& title);
+
+// Makes the box at least as wide as its title needs (TitleBarWidth).
+void FitBoxToTitle(QMessageBox& box);
 
 // Replaces the real modal box (tests); an empty handler restores it.
 void SetBoxHandler(std::function<void(const BoxRequest&)> handler);

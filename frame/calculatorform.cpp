@@ -247,6 +247,7 @@ QWidget* MakeControl(const Control& c, QWidget* parent) {
             button->setFont(ButtonFont());
             button->setAutoDefault(false);
             button->setDefault(false);
+            ButtonEnterFilter::install(button);
             w = button;
             break;
         }
@@ -285,7 +286,10 @@ void CalculatorForm::build() {
     client->setFixedSize(def_.width, def_.height);
     client->setAutoFillBackground(true);
     QPalette pal = client->palette();
+    // The fixed background takes its fixed text colour along: under a dark colour scheme the
+    // scheme's light text would vanish on it.
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    pal.setColor(QPalette::WindowText, Qt::black);
     client->setPalette(pal);
     setCentralWidget(client);
 

@@ -1,5 +1,6 @@
 #include "keyfilter.h"
 
+#include <QAbstractButton>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -75,6 +76,22 @@ bool DecimalKeyFilterObject::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
+}
+
+void ButtonEnterFilter::install(QAbstractButton* button) {
+    static auto* filter = new ButtonEnterFilter;
+    button->installEventFilter(filter);
+}
+
+bool ButtonEnterFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !button->isEnabled()) return false;
+    if (!key->isAutoRepeat()) button->click();
+    return true;
 }
 
 }  // namespace paintcalc

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installation and the Debian package, as a user's machine gets them:
 #  1. `cmake --install` into a scratch prefix: the two programs in bin/, the desktop entry, the
-#     AppStream metainfo and the icon in every hicolor size;
+#     AppStream metainfo, the icon in every hicolor size and as SVG, the manual pages, the
+#     copyright and the changelog; both programs' --version and --help;
 #  2. the desktop entry and the metainfo checked, and validated by desktop-file-validate and
 #     appstreamcli where those are installed;
 #  3. `cpack -G DEB`: the package's name, maintainer, dependencies (each one met on this machine)
-#     and contents (the very files of step 1);
+#     and contents (the very files of step 1); lintian finds no error in it (where installed);
 #  4. the package installed by dpkg into a scratch root, the program started there from its
 #     desktop entry (on an X server as on a Wayland desktop with XWayland, where Xvfb is
 #     installed; offscreen otherwise), and the package removed again without a trace.
@@ -43,12 +44,27 @@ desktop=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [[ -f $desktop ]] || fail "no desktop entry share/applications/$id.desktop"
 [[ -f $metainfo ]] || fail "no metainfo share/metainfo/$id.metainfo.xml"
-for size in 32 48 128 256; do
+for size in 16 24 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
     [[ -f $icon ]] || fail "no ${size}x${size} icon"
     [[ $(png_size "$icon") == "${size}x${size}" ]] || fail "the ${size}x${size} icon is $(png_size "$icon")"
 done
-ok "cmake --install: bin/paintcalc, bin/paintcalc-cli, desktop entry, metainfo, icons 32 48 128 256"
+svg=$prefix/share/icons/hicolor/scalable/apps/$id.svg
+[[ -f $svg ]] && grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$svg" || fail "no scalable SVG icon"
+for page in paintcalc paintcalc-cli; do
+    man=$prefix/share/man/man1/$page.1.gz
+    [[ -f $man ]] || fail "no manual page $page(1)"
+    gzip -t "$man" || fail "$page.1.gz is no gzip file"
+    zcat "$man" | grep -q "^\.TH $(tr a-z A-Z <<<"$page") 1 " || fail "$page.1.gz is not the manual page of $page(1)"
+done
+zcat "$prefix/share/man/man1/paintcalc-cli.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "paintcalc-cli(1) gives no exit status"
+[[ -f $prefix/share/doc/paintcalc/copyright ]] || fail "no share/doc/paintcalc/copyright"
+zcat "$prefix/share/doc/paintcalc/changelog.gz" | head -1 | grep -q "^paintcalc ($(sed -n 's/^project(paintcalc VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt"))" ||
+    fail "the changelog's first entry is not this version"
+version=$("$prefix/bin/paintcalc" --version) || fail "paintcalc --version failed"
+[[ $version =~ ^paintcalc\ [0-9]+\.[0-9]+ ]] || fail "paintcalc --version printed '$version'"
+env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/paintcalc" --help | grep -q '^Usage: paintcalc' || fail "paintcalc --help"
+ok "cmake --install: bin/paintcalc, bin/paintcalc-cli, desktop entry, metainfo, icons 16 to 256 and SVG, man pages, copyright, changelog; $version"
 
 # --- 2. desktop entry and metainfo --------------------------------------------------------
 [[ $(desktop_value "$desktop" 'Name\[ru\]') == "Velmori Калькулятор окраски" ]] || fail "Name[ru] is not the program's title"
@@ -86,13 +102,27 @@ deb=${debs[0]}
 [[ $(dpkg-deb -f "$deb" Package) == paintcalc ]] || fail "package name $(dpkg-deb -f "$deb" Package)"
 [[ $(dpkg-deb -f "$deb" Maintainer) == "paintcalc developers <dev@paintcalc.invalid>" ]] || fail "maintainer"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 libjpeg62-turbo fonts-liberation; do
+for needed in libqt6widgets6 libjpeg62-turbo fonts-liberation qt6-translations-l10n; do
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] || fail "Depends lacks $needed: $depends"
 done
 # Every dependency names a real package that is installed here at a version it accepts.
 printf 'Source: paintcalc\n\nPackage: paintcalc\nArchitecture: any\n' >"$scratch/control"
 dpkg-checkbuilddeps -d "$depends" "$scratch/control" || fail "dependencies not met on this machine: $depends"
-ok "package $(basename "$deb"): Depends: $depends"
+[[ $(dpkg-deb -f "$deb" Recommends) == *qt6-wayland* ]] || fail "the package does not recommend qt6-wayland"
+ok "package $(basename "$deb"): Depends: $depends; Recommends: $(dpkg-deb -f "$deb" Recommends)"
+
+if command -v lintian >/dev/null; then
+    # lintian's own verdict; errors fail, warnings are shown.
+    lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 || true
+    if grep -q '^E: ' "$scratch/lintian.log"; then
+        cat "$scratch/lintian.log"
+        fail "lintian reports errors"
+    fi
+    sed 's/^/lintian: /' "$scratch/lintian.log"
+    ok "lintian: no errors"
+else
+    echo "skipped: lintian is not installed (package lintian)"
+fi
 
 (cd "$prefix" && find . -type f | sed 's|^\./|./usr/|' | sort) >"$scratch/installed.txt"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$scratch/packaged.txt"

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "frame/calculatorform.h"
 #include "frame/form.h"
@@ -241,6 +243,45 @@ class PicturesTest : public QObject {
                                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(shown.size(), drawn.size());
         QCOMPARE(shown, drawn);
+    }
+
+    // The icon at every size it is installed in: the painted band and the roller's handle stay
+    // inside the wall's outline, which runs unbroken along the straight edges (grey, or the
+    // light wall and the transparent outside mixed with it; never the paint's blue or the
+    // handle's orange).
+    void iconInsideItsOutline_data() {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 24, 32, 48, 64, 128, 256})
+            QTest::newRow(qPrintable(QStringLiteral("paintcalc-%1.png -> outline unbroken").arg(size)))
+                << size;
+    }
+    void iconInsideItsOutline() {
+        QFETCH(int, size);
+        const QImage icon =
+            QImage(QStringLiteral(PAINTCALC_SOURCE_DIR "/resources/icons/paintcalc-%1.png").arg(size))
+                .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.size(), QSize(size, size));
+        const double unit = size / 32.0;  // the drawing's grid is 32 units
+        const double inner = 2 * unit;    // the outline lies between 1 and 2 units from each side
+        auto outlineOnly = [&](int x, int y) {
+            const QColor c = QColor::fromRgba(icon.pixel(x, y));
+            const int spread =
+                std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+            return c.alpha() < 16 || spread <= 24;
+        };
+        QStringList painted;
+        // Pixels wholly between the image's edge and the outline's inner side, along the straight
+        // stretches (the corners' rounding left out).
+        for (int i = int(std::ceil(6 * unit)); i + 1 <= int(26 * unit); ++i)
+            for (int d = 0; d + 1 <= inner; ++d)
+                for (const QPoint at :
+                     {QPoint(i, d), QPoint(i, size - 1 - d), QPoint(d, i), QPoint(size - 1 - d, i)})
+                    if (!outlineOnly(at.x(), at.y()))
+                        painted << QStringLiteral("(%1,%2) #%3")
+                                       .arg(at.x())
+                                       .arg(at.y())
+                                       .arg(icon.pixel(at) & 0xffffff, 6, 16, QLatin1Char('0'));
+        QVERIFY2(painted.isEmpty(), qPrintable(painted.join(QStringLiteral(", "))));
     }
 };
 

@@ -1,8 +1,9 @@
 // Draws the calculators' pictures and the program icon:
 //   paintcalc-drawpictures <resources folder> [unit...]
 // writes <folder>/pictures/<unit>.jpg (baseline JPEG, each exactly the size of its window's
-// picture box) and <folder>/icons/paintcalc-<size>.png. Every picture is a line drawing with
-// light shading on a light ground, drawn here with QPainter; scripts/render-pictures runs it.
+// picture box), <folder>/icons/paintcalc-<size>.png and the scalable <folder>/icons/paintcalc.svg.
+// Every picture is a line drawing with light shading on a light ground, drawn here with QPainter;
+// scripts/render-pictures runs it.
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -1436,9 +1437,11 @@ void DrawIcon(QPainter& p, int size) {
     wall.addRoundedRect(QRectF(1.5, 1.5, 29, 29), 4, 4);
     Shape(p, wall, Lin(0, 0, 32, 32, {{0, QColor(0xfb, 0xf8, 0xf1)}, {1, QColor(0xe6, 0xe0, 0xd3)}}), 1.0,
           QColor(0x6b, 0x73, 0x7c));
-    // The painted band above the roller, its edges a little uneven.
+    // The painted band above the roller, inside the wall's outline.
+    QPainterPath inside;
+    inside.addRoundedRect(QRectF(2, 2, 28, 28), 3.5, 3.5);
     p.save();
-    p.setClipPath(wall);
+    p.setClipPath(inside);
     QPainterPath band;
     band.moveTo(5, 0);
     band.lineTo(21, 0);
@@ -1462,7 +1465,7 @@ void DrawIcon(QPainter& p, int size) {
     p.drawPath(frame);
     // The handle.
     QPainterPath handle;
-    handle.addRoundedRect(QRectF(11.5, 21.5, 4, 9), 1.5, 1.5);
+    handle.addRoundedRect(QRectF(11.5, 21.5, 4, 6.5), 1.5, 1.5);  // clear of the wall's outline
     Shape(p, handle, Lin(11.5, 0, 15.5, 0, {{0, QColor(0xe0, 0x8a, 0x2c)}, {1, QColor(0xa8, 0x5a, 0x12)}}),
           1.0, QColor(0x5a, 0x34, 0x0c));
     // The sleeve, soaked with paint.
@@ -1470,6 +1473,41 @@ void DrawIcon(QPainter& p, int size) {
     sleeve.addRoundedRect(QRectF(4.5, 10.5, 17, 6), 1.5, 1.5);
     Shape(p, sleeve, Lin(0, 10.5, 0, 16.5, {{0, paintLight}, {0.35, paint}, {1, paintDark}}), 1.0, paintDark);
     Line(p, 6, 12, 20, 12, 0.9, QColor(255, 255, 255, 150));
+}
+
+// The same drawing as scalable SVG, for the desktop's scalable icon folder.
+std::string IconSvg() {
+    return R"svg(<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">
+  <title>Velmori Калькулятор окраски</title>
+  <defs>
+    <linearGradient id="wall" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="32" y2="32">
+      <stop offset="0" stop-color="#fbf8f1"/><stop offset="1" stop-color="#e6e0d3"/>
+    </linearGradient>
+    <linearGradient id="band" gradientUnits="userSpaceOnUse" x1="5" y1="0" x2="21" y2="0">
+      <stop offset="0" stop-color="#2f6fb5"/><stop offset="0.5" stop-color="#6fa6de"/>
+      <stop offset="1" stop-color="#2f6fb5"/>
+    </linearGradient>
+    <linearGradient id="handle" gradientUnits="userSpaceOnUse" x1="11.5" y1="0" x2="15.5" y2="0">
+      <stop offset="0" stop-color="#e08a2c"/><stop offset="1" stop-color="#a85a12"/>
+    </linearGradient>
+    <linearGradient id="sleeve" gradientUnits="userSpaceOnUse" x1="0" y1="10.5" x2="0" y2="16.5">
+      <stop offset="0" stop-color="#6fa6de"/><stop offset="0.35" stop-color="#2f6fb5"/>
+      <stop offset="1" stop-color="#1f4f86"/>
+    </linearGradient>
+    <clipPath id="inside"><rect x="2" y="2" width="28" height="28" rx="3.5"/></clipPath>
+  </defs>
+  <rect x="1.5" y="1.5" width="29" height="29" rx="4" fill="url(#wall)" stroke="#6b737c"/>
+  <rect x="5" y="0" width="16" height="12" fill="url(#band)" clip-path="url(#inside)"/>
+  <path d="M21 13.5H24.5V19.5H13.5V22" fill="none" stroke="#3a424c" stroke-width="1.6"
+        stroke-linejoin="miter" stroke-linecap="butt"/>
+  <rect x="11.5" y="21.5" width="4" height="6.5" rx="1.5" fill="url(#handle)" stroke="#5a340c"
+        stroke-linejoin="round"/>
+  <rect x="4.5" y="10.5" width="17" height="6" rx="1.5" fill="url(#sleeve)" stroke="#1f4f86"
+        stroke-linejoin="round"/>
+  <path d="M6 12H20" stroke="#ffffff" stroke-opacity="0.59" stroke-width="0.9" stroke-linecap="round"/>
+</svg>
+)svg";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1575,7 +1613,7 @@ int main(int argc, char* argv[]) {
         }
     }
     if (want("icon")) {
-        for (int size : {32, 48, 128, 256}) {
+        for (int size : {16, 24, 32, 48, 64, 128, 256}) {
             QImage icon(size, size, QImage::Format_ARGB32);
             icon.fill(Qt::transparent);
             {
@@ -1588,6 +1626,15 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "paintcalc-drawpictures: cannot write %s\n", file.c_str());
                 ++failures;
             }
+        }
+        const std::string file = folder + "/icons/paintcalc.svg";
+        const std::string svg = IconSvg();
+        FILE* out = std::fopen(file.c_str(), "wb");
+        bool written = out && std::fwrite(svg.data(), 1, svg.size(), out) == svg.size();
+        if (out && std::fclose(out) != 0) written = false;
+        if (!written) {
+            std::fprintf(stderr, "paintcalc-drawpictures: cannot write %s\n", file.c_str());
+            ++failures;
         }
     }
     return failures == 0 ? 0 : 1;
