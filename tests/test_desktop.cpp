@@ -141,6 +141,7 @@ class DesktopTest : public QObject {
         QFETCH(QString, text);
         QMessageBox box(QMessageBox::NoIcon, paintcalc::ApplicationTitle(), text, QMessageBox::Ok);
         paintcalc::FitBoxToTitle(box);
+        box.setWindowModality(Qt::NonModal);  // measured, not answered: the watchdog closes modal boxes
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         QVERIFY2(
