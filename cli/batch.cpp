@@ -96,20 +96,28 @@ namespace {
 
 // A calculator with the controls a schedule line may set, for the batch: the same answers as
 // Built() and Apply(), without a walk through every label for every setting.
+// The names are held here beside their kinds, so that a look-up reads one small array and not
+// the calculators' control descriptions scattered in memory.
+struct Settable {
+    std::string_view name;
+    bool edit;  // else a box
+    const Control* control;
+};
 struct BatchUnit {
+    std::string_view unit;
     const CalculatorDef* def;
-    std::vector<const Control*> settable;  // edit fields and boxes, as CalculatorDef::find finds them
+    std::vector<Settable> settable;  // edit fields and boxes, as CalculatorDef::find finds them
 };
 
 const std::vector<BatchUnit>& BatchUnits() {
     static const std::vector<BatchUnit> units = [] {
         std::vector<BatchUnit> all;
         for (const CalculatorDef* def : Calculators()) {
-            BatchUnit u{def, {}};
+            BatchUnit u{def->unit, def, {}};
             for (const Control& c : def->controls)
                 if ((c.kind == ControlKind::Edit || c.kind == ControlKind::CheckBox) &&
                     def->find(c.name) == &c)
-                    u.settable.push_back(&c);
+                    u.settable.push_back({c.name, c.kind == ControlKind::Edit, &c});
             all.push_back(std::move(u));
         }
         return all;
@@ -131,7 +139,7 @@ const BatchUnit* FindBatchUnit(std::string_view unit) {
         return b;
     }();
     for (const BatchUnit* u : buckets[Bucket(unit)])
-        if (SameName(u->def->unit, unit)) return u->def->rule ? u : nullptr;
+        if (SameName(u->unit, unit)) return u->def->rule ? u : nullptr;
     return nullptr;
 }
 
@@ -144,12 +152,12 @@ bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in, std::u
     const std::string_view name = setting.substr(0, eq);
     const std::string_view value = setting.substr(eq + 1);
     for (auto it = u.settable.begin(); it != u.settable.end(); ++it) {
-        const Control* c = *it;
-        if (!SameName(c->name, name)) continue;
+        const Settable& c = *it;
+        if (!SameName(c.name, name)) continue;
         const auto k = static_cast<size_t>(it - u.settable.begin());
         const std::uint64_t bit = k < 64 ? std::uint64_t{1} << k : 0;
         if (bit == 0 || (set & bit) != 0) return false;
-        if (c->kind == ControlKind::Edit) {
+        if (c.edit) {
             in.setText(name, value);
         } else {
             if (value != "0" && value != "1") return false;
@@ -165,7 +173,7 @@ bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in, std::u
 std::string WhyNot(const BatchUnit& u, std::string_view setting, Inputs& in, std::uint64_t set) {
     std::vector<const Control*> seen;
     for (size_t k = 0; k < u.settable.size() && k < 64; ++k)
-        if ((set >> k) & 1) seen.push_back(u.settable[k]);
+        if ((set >> k) & 1) seen.push_back(u.settable[k].control);
     return Apply(*u.def, setting, in, seen);
 }
 

@@ -100,11 +100,24 @@ std::optional<Extended> ParseNumber(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
+    // The digits of the mantissa, each step value * 10 + digit in extended precision. While the
+    // value stays below 10^19 (< 2^64) every step is exact, so the first 19 digits are gathered as
+    // an integer: the same value, without a chain of extended multiplications.
+    std::uint64_t whole = 0;
+    int wholeDigits = 0;
     Extended value = 0.0L;
+    auto take = [&](char c) {
+        if (wholeDigits < 19) {
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            if (++wholeDigits == 19) value = static_cast<Extended>(whole);
+        } else {
+            value = value * 10.0L + static_cast<Extended>(c - '0');
+        }
+    };
     bool took = false;  // the mantissa must take at least one digit or the separator
     const size_t intStart = i;
     while (i < n && IsDigit(text[i])) {
-        value = value * 10.0L + static_cast<Extended>(text[i] - '0');
+        take(text[i]);
         ++i;
         took = true;
     }
@@ -115,12 +128,13 @@ std::optional<Extended> ParseNumber(std::string_view text) {
         took = true;
         const size_t fracStart = i;
         while (i < n && IsDigit(text[i])) {
-            value = value * 10.0L + static_cast<Extended>(text[i] - '0');
+            take(text[i]);
             ++i;
         }
         fracPart = text.substr(fracStart, i - fracStart);
     }
     if (!took) return std::nullopt;
+    if (wholeDigits < 19) value = static_cast<Extended>(whole);
     long long exponent = 0;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
@@ -152,9 +166,25 @@ std::optional<Extended> ParseNumber(std::string_view text) {
     return negative ? -result : result;
 }
 
-std::optional<double> RoundHalfUp(double x, int d) {
+namespace {
+
+// RoundHalfUp's steps, with the integer count of 10^-d units that it multiplies out.
+struct Rounded {
+    double value;
+    std::int64_t units;
+};
+
+std::optional<Rounded> RoundSteps(double x, int d) {
     if (d < 0 || d > 18 || !std::isfinite(x)) return std::nullopt;
-    const double p = static_cast<double>(1.0L / PowerOfTen(d));
+    // 10^-d as a double, worked out once per d.
+    static const auto steps = [] {
+        struct S {
+            double p[19];
+        } s{};
+        for (int k = 0; k < 19; ++k) s.p[k] = static_cast<double>(1.0L / PowerOfTen(k));
+        return s;
+    }();
+    const double p = steps.p[d];
     const Extended magnitude = std::fabs(static_cast<Extended>(x));
     const Extended s = magnitude / static_cast<Extended>(p) + 0.5L;
     // The truncation below must fit a signed 64-bit integer; test before converting.
@@ -162,7 +192,45 @@ std::optional<double> RoundHalfUp(double x, int d) {
     if (!(s < kLimit)) return std::nullopt;
     const auto t = static_cast<std::int64_t>(s);
     const double r = static_cast<double>(static_cast<Extended>(t) * static_cast<Extended>(p));
-    return x < 0 ? -r : r;
+    return Rounded{x < 0 ? -r : r, t};
+}
+
+}  // namespace
+
+std::optional<double> RoundHalfUp(double x, int d) {
+    if (auto r = RoundSteps(x, d)) return r->value;
+    return std::nullopt;
+}
+
+std::optional<std::string> FormatRoundHalfUp(double x, int d) {
+    const auto r = RoundSteps(x, d);
+    if (!r) return std::nullopt;
+    // Below 10^15 units of at most 4 decimals, FormatNumber's 15 digits of the value are exactly
+    // the digits of the units (the double is within an ulp of units x 10^-d, far inside half a unit
+    // of the 15th digit), and its layout is the fixed one: write them directly.
+    constexpr std::int64_t kFifteenDigits = 1000000000000000LL;
+    if (d > 4 || r->units >= kFifteenDigits) return FormatNumber(r->value);
+    std::int64_t units = r->units;
+    int decimals = d;
+    while (decimals > 0 && units % 10 == 0) {
+        units /= 10;
+        --decimals;
+    }
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    while (n <= decimals) digits[n++] = '0';  // the leading zero of 0,05
+    char out[32];
+    int k = 0;
+    if (x < 0 && r->units != 0) out[k++] = '-';
+    for (int i = n - 1; i >= 0; --i) {
+        out[k++] = digits[i];
+        if (i == decimals && i > 0) out[k++] = ',';
+    }
+    return std::string(out, static_cast<size_t>(k));
 }
 
 namespace {
