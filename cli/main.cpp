@@ -3,9 +3,9 @@
 //   paintcalc-cli --describe <unit>
 //   paintcalc-cli <unit> [Control=text]...
 //   paintcalc-cli --batch        (lines "<unit>\t<Control>=<text>\t..." on standard input)
-//   paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv]
 //   paintcalc-cli --trace <unit> [Control=text]...   and   paintcalc-cli --trace --batch
 //                                (after a RESULT, how each written field was obtained)
+//   paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv]
 #include <unistd.h>
 
 #include <cerrno>
