@@ -38,7 +38,7 @@ QString Label(const RowResult& r, const std::string& name) {
 }
 
 // The unit of a measurement, read from the words of its label: areas, running metres, diameters
-// and heights in millimetres, percentages, radiator sections, pieces. None for a plain count.
+// and heights in millimetres, percentages, radiator sections, sashes, pieces.
 QString FieldUnit(const RowResult& r, const std::string& name) {
     if (!r.def) return {};
     const Control* c = r.def->find(name);
@@ -49,6 +49,7 @@ QString FieldUnit(const RowResult& r, const std::string& name) {
     if (d.contains(QStringLiteral("площадь"))) return QStringLiteral("м²");
     if (d.contains(QStringLiteral("в мм"))) return QStringLiteral("мм");
     if (d.contains(QStringLiteral("секций"))) return QStringLiteral("секц.");
+    if (d.contains(QStringLiteral("переплетов"))) return QStringLiteral("перепл.");
     if (d.contains(QStringLiteral("количество смывных"))) return QStringLiteral("шт.");
     return {};
 }

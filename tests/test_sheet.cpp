@@ -84,6 +84,7 @@ class TestSheet : public QObject {
     void rowsStayWithTheirTrace();
     void printerPath();
     void unwritablePdf();
+    void guideShowsTheExample();
 
   private:
     QTemporaryDir dir_;
@@ -154,7 +155,7 @@ void TestSheet::exampleHouse() {
                              Q(FormatHundredSquareMetres(sum.hundredths));
         QVERIFY2(text.contains(line), qPrintable(line));
     }
-    QVERIFY2(text.contains(QStringLiteral("Всего 7 72,81 0,7281")), qPrintable(text.right(300)));
+    QVERIFY2(text.contains(QStringLiteral("Всего 7 78,17 0,7817")), qPrintable(text.right(300)));
     QVERIFY(!text.contains(QStringLiteral("Не учтено")));
     QVERIFY2(text.contains(QStringLiteral("Составил Иванова А. П. Проверил")), qPrintable(text.right(200)));
     QVERIFY(text.contains(QStringLiteral("Лист %1 из %1").arg(pages)));
@@ -254,7 +255,7 @@ void TestSheet::printerPath() {
     QCOMPARE(printer.docName(), QStringLiteral("Ведомость подсчета площадей окраски"));
     const QString text = PdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("1 ОК-1, жилые комнаты ")), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("Всего 7 72,81 0,7281")));
+    QVERIFY(text.contains(QStringLiteral("Всего 7 78,17 0,7817")));
     QVERIFY(text.contains(QStringLiteral("Лист 1 из ")));
 }
 
@@ -267,6 +268,17 @@ void TestSheet::unwritablePdf() {
     QVERIFY2(error.startsWith(QStringLiteral("файл «") + missing + QStringLiteral("» не записан: ")),
              qPrintable(error));
     QVERIFY(!QFile::exists(missing));
+}
+
+// The guide's worked example, whose printed sheet is the guide's picture, is this very file, in
+// both languages (the guide's own test runs it through paintcalc-cli).
+void TestSheet::guideShowsTheExample() {
+    QFile example(QStringLiteral(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc"));
+    QFile guide(QStringLiteral(PAINTCALC_SOURCE_DIR "/README.md"));
+    QVERIFY(example.open(QIODevice::ReadOnly) && guide.open(QIODevice::ReadOnly));
+    const QString shown = QStringLiteral("$ cat house.paintcalc\n") + QString::fromUtf8(example.readAll()) +
+                          QStringLiteral("$ paintcalc-cli --schedule house.paintcalc\n");
+    QCOMPARE(QString::fromUtf8(guide.readAll()).count(shown), 2);
 }
 
 QTEST_MAIN(TestSheet)
