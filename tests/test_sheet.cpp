@@ -82,6 +82,7 @@ class TestSheet : public QObject {
     void exampleHouse();
     void failedAndFlaggedRows();
     void rowsStayWithTheirTrace();
+    void rowTallerThanAPage();
     void printerPath();
     void unwritablePdf();
     void guideShowsTheExample();
@@ -241,6 +242,32 @@ void TestSheet::rowsStayWithTheirTrace() {
         seen |= marks;
     }
     QCOMPARE(seen.size(), count);
+}
+
+// A row whose note alone fills more than a page goes on over the next pages, with the column
+// headings on each; nothing of it is lost.
+void TestSheet::rowTallerThanAPage() {
+    Schedule s;
+    s.rows.push_back(Row("Р-1", "chugunradiator", {{"Edit2", "10"}}));
+    std::string note;
+    for (int w = 1; w <= 3000; ++w) note += "слово" + std::to_string(w) + ' ';
+    s.rows.push_back(Row("Р-2", "chugunradiator", {{"Edit2", "12"}}, {}, note));
+    s.rows.push_back(Row("Р-3", "chugunradiator", {{"Edit2", "14"}}));
+    const QString pdf = dir_.filePath(QStringLiteral("tall.pdf"));
+    QString error;
+    QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+    const int pages = PdfPages(pdf);
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QVERIFY(PdfText(pdf, 1).contains(QStringLiteral("2 Р-2 ")));
+    const QString text = PdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Примечание: слово1 слово2 ")));
+    int expected = 0;
+    for (auto it = QRegularExpression(QStringLiteral("слово(\\d+)")).globalMatch(text); it.hasNext();)
+        QCOMPARE(it.next().captured(1).toInt(), ++expected);
+    QCOMPARE(expected, 3000);
+    QVERIFY(text.indexOf(QStringLiteral("слово3000 ")) < text.indexOf(QStringLiteral("3 Р-3 ")));
+    for (int page = 2; page < pages; ++page)
+        QVERIFY(PdfText(pdf, page).contains(QStringLiteral("№ Марка Элемент Измерение")));
 }
 
 // Print and print preview paint through PrintSheet on a QPrinter: the same sheet.
