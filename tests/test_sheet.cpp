@@ -303,8 +303,8 @@ void TestSheet::guideShowsTheExample() {
     QFile example(QStringLiteral(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc"));
     QFile guide(QStringLiteral(PAINTCALC_SOURCE_DIR "/README.md"));
     QVERIFY(example.open(QIODevice::ReadOnly) && guide.open(QIODevice::ReadOnly));
-    const QString shown = QStringLiteral("$ cat house.paintcalc\n") + QString::fromUtf8(example.readAll()) +
-                          QStringLiteral("$ paintcalc-cli --schedule house.paintcalc\n");
+    const QString shown = QStringLiteral("$ cat example-house.paintcalc\n") + QString::fromUtf8(example.readAll()) +
+                          QStringLiteral("$ paintcalc-cli --schedule example-house.paintcalc\n");
     QCOMPARE(QString::fromUtf8(guide.readAll()).count(shown), 2);
 }
 
