@@ -232,7 +232,14 @@ bool Press::number(std::string_view field, Term& v) {
         if (recorder_) recorder_->input(field, t, v);
         return true;
     }
-    end(Outcome::Kind::ConvertError, {}, ConvertErrorText(t));
+    if (ended_) return false;
+    ended_ = true;
+    outcome_.kind = Outcome::Kind::ConvertError;
+    outcome_.results.clear();
+    // ConvertErrorText, built in place.
+    outcome_.message.assign(1, '\'');
+    outcome_.message.append(t);
+    outcome_.message.append("' is not a valid floating point value.");
     return false;
 }
 
@@ -252,20 +259,30 @@ bool Press::show(std::string_view field, const Term& v, int decimals) {
     return true;
 }
 
-Outcome Calculate(Rule rule, const Inputs& inputs) {
-    Press press(inputs);
+void Calculate(Rule rule, const Inputs& inputs, Outcome& outcome, Trace* trace) {
+    if (!trace) {
+        Press press(inputs, outcome);
+        rule(press);
+        return;
+    }
+    trace->clear();
+    TraceRecorder recorder(*trace);
+    Press press(inputs, outcome, &recorder);
     rule(press);
-    return press.take();
+    if (outcome.kind != Outcome::Kind::Result) trace->clear();
+}
+
+Outcome Calculate(Rule rule, const Inputs& inputs) {
+    Outcome o;
+    o.results.reserve(8);  // one allocation for the result fields of any window
+    Calculate(rule, inputs, o);
+    return o;
 }
 
 Outcome Calculate(Rule rule, const Inputs& inputs, Trace* trace) {
-    if (!trace) return Calculate(rule, inputs);
-    trace->clear();
-    TraceRecorder recorder(*trace);
-    Press press(inputs, &recorder);
-    rule(press);
-    Outcome o = press.take();
-    if (o.kind != Outcome::Kind::Result) trace->clear();
+    Outcome o;
+    o.results.reserve(8);
+    Calculate(rule, inputs, o, trace);
     return o;
 }
 
