@@ -61,19 +61,30 @@ class Inputs {
     void clear();
 
   private:
+    // A piece of chars_: the names and texts are copied one after another into one buffer, which
+    // clear() keeps, so that filling the inputs of a press allocates nothing once it has grown.
+    struct Piece {
+        std::uint32_t at = 0, size = 0;
+    };
     // Each name with a short key of it, so that a look-up compares whole names only once the keys agree.
     struct Text {
         std::uint64_t key;
-        std::string name;
-        std::string text;
+        Piece name, text;
     };
     struct Tick {
         std::uint64_t key;
-        std::string name;
+        Piece name;
         bool ticked;
     };
+    Piece store(std::string_view s);
+    std::string_view view(Piece p) const { return {chars_.data() + p.at, p.size}; }
+    template <typename Entry>
+    const Entry* find(const std::vector<Entry>& entries, std::uint64_t key, std::string_view name) const;
+
     std::vector<Text> texts_;
     std::vector<Tick> ticks_;
+    std::vector<char> chars_;  // its size is the capacity; used_ of it hold pieces
+    size_t used_ = 0;
 };
 
 class TraceRecorder;
@@ -138,8 +149,17 @@ class Press {
     }
 
     // The emptiness test: the text has length zero (spaces are not empty).
-    bool empty(std::string_view field) const { return inputs_.text(field).empty(); }
-    std::string_view text(std::string_view field) const { return inputs_.text(field); }
+    bool empty(std::string_view field) const { return text(field).empty(); }
+    std::string_view text(std::string_view field) const {
+        // A rule asks for a field's emptiness, then for its number, by the same name: the last two
+        // names asked for (the same characters at the same address) are answered again at once.
+        for (const Seen& s : seen_)
+            if (s.name.data() == field.data() && s.name.size() == field.size() && field.data()) return s.text;
+        Seen& s = seen_[next_];
+        next_ ^= 1;
+        s = {field, inputs_.text(field)};
+        return s.text;
+    }
     bool ticked(std::string_view box) const { return inputs_.ticked(box); }
 
     // ParseNumber of the field's text into v. A text that is not a number ends the press with
@@ -158,11 +178,15 @@ class Press {
     // The press has its outcome: an error, after which nothing is written.
     bool ended() const { return ended_; }
 
-
   private:
     void end(Outcome::Kind kind, std::string_view focus, std::string_view message);
 
+    struct Seen {
+        std::string_view name, text;
+    };
     const Inputs& inputs_;
+    mutable Seen seen_[2];
+    mutable int next_ = 0;
     TraceRecorder* recorder_;
     bool ended_ = false;
     Outcome& outcome_;

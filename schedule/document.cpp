@@ -1,7 +1,11 @@
 #include "schedule/document.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -399,27 +403,41 @@ ScheduleRead ReadScheduleFile(const std::string& path) {
 
 ScheduleRead ReadScheduleFile(const std::string& path, const ScheduleRowSink& sink) {
     ScheduleRead out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         out.status = ScheduleRead::Status::Unreadable;
         out.error = "файл не открывается";
         return out;
     }
-    // Read in one piece when the size is known (a regular file), in blocks otherwise (a pipe).
-    std::string bytes;
+    // A regular file is mapped, not copied: its pages come straight from the page cache.
     struct stat st {};
-    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    char buf[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        out.status = ScheduleRead::Status::Unreadable;
-        out.error = "файл не читается";
-        return out;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            ::close(fd);
+            ::madvise(map, size, MADV_SEQUENTIAL);
+            out = Read(std::string_view(static_cast<const char*>(map), size), sink ? &sink : nullptr);
+            ::munmap(map, size);
+            return out;
+        }
     }
+    // Anything else (a pipe, an empty file, a file that cannot be mapped) is read in blocks.
+    std::string bytes;
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            out.status = ScheduleRead::Status::Unreadable;
+            out.error = "файл не читается";
+            return out;
+        }
+        if (got == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
     return Read(bytes, sink ? &sink : nullptr);
 }
 
