@@ -23,8 +23,12 @@ static const char* text(const char* name) {
         if (strcmp(names[i], name) == 0) return values[i];
     return "";
 }
-static int empty(const char* name) { return text(name)[0] == 0; }
-static int ticked(const char* name) { return strcmp(text(name), "1") == 0; }
+static int empty(const char* name) {
+    return text(name)[0] == 0;
+}
+static int ticked(const char* name) {
+    return strcmp(text(name), "1") == 0;
+}
 
 /* The outcome of the current line. */
 static char out[4096];
@@ -151,10 +155,15 @@ static void leppotolok(void) {
     long double percent, projection, k;
     if (empty("Edit2")) return fail("Edit2", "Введите площадь горизонтальной проекции лепных потолков !");
     if (empty("Edit1"))
-        return fail("Edit1", "Введите площадь горизонтальной проекции лепных изделий в % от площади потолков !");
+        return fail("Edit1",
+                    "Введите площадь горизонтальной проекции лепных изделий в % от площади потолков !");
     if (!number("Edit1", &percent) || !number("Edit2", &projection)) return;
     if (percent > 100.0L) return fail("Edit4", "Не более 100%");
-    k = percent < 2.05L ? 1.0L : percent < 10.05L ? 1.1L : percent < 40.05L ? 1.5L : percent < 70.05L ? 2.1L : 2.8L;
+    k = percent < 2.05L    ? 1.0L
+        : percent < 10.05L ? 1.1L
+        : percent < 40.05L ? 1.5L
+        : percent < 70.05L ? 2.1L
+                           : 2.8L;
     show("Edit4", projection * k, 2);
 }
 
@@ -287,13 +296,16 @@ static const char* const kDoorArea = "Введите площадь дверны
 
 static void dveribalkon(void) {
     static const struct DoorRule rules[] = {
-        {"CheckBox1", 0, 0, 0, 2.1L, 0, 1},         {"CheckBox1", 0, 0, 0, 3.5L, 0, 2},
-        {"CheckBox2", 0, 0, 0, 1.0L, 0, 1},         {"CheckBox2", 0, 0, 0, 2.6L, 0, 2},
+        {"CheckBox1", 0, 0, 0, 2.1L, 0, 1},
+        {"CheckBox1", 0, 0, 0, 3.5L, 0, 2},
+        {"CheckBox2", 0, 0, 0, 1.0L, 0, 1},
+        {"CheckBox2", 0, 0, 0, 2.6L, 0, 2},
         {"CheckBox2", "CheckBox6", 0, 0, 2.6L, 1.5L, 2},
     };
     long double area, sashes;
     if (!areaAndSashes(kDoorArea)) return;
-    if (ticked("CheckBox2") && ticked("CheckBox6") && strcmp(text("Edit3"), "2") != 0) return fail("", kTriple);
+    if (ticked("CheckBox2") && ticked("CheckBox6") && strcmp(text("Edit3"), "2") != 0)
+        return fail("", kTriple);
     if (ticked("CheckBox1") && ticked("CheckBox2")) return fail("", kOnlyOne);
     if (!ticked("CheckBox1") && !ticked("CheckBox2")) return fail("", kPutTick);
     if (ticked("CheckBox6") && !ticked("CheckBox2")) return fail("", kWrong);
@@ -305,7 +317,8 @@ static int solidOrGlazedChecks(int wooden) {
     const int n = ticked("CheckBox1") + (wooden ? ticked("CheckBox2") : 0) + ticked("CheckBox3");
     if (empty("Edit2")) return fail("Edit2", kDoorArea), 0;
     if (n >= 2) return fail("", kOnlyOne), 0;
-    if (ticked("CheckBox5") && ticked("CheckBox7")) return fail("", "Оставьте только одну галочку для наличников!"), 0;
+    if (ticked("CheckBox5") && ticked("CheckBox7"))
+        return fail("", "Оставьте только одну галочку для наличников!"), 0;
     if (n == 0) return fail("", kPutTick), 0;
     if (ticked("CheckBox5") && !ticked("CheckBox1")) return fail("", kWrong), 0;
     if (ticked("CheckBox7") && !ticked("CheckBox1")) return fail("", kWrong), 0;
@@ -376,7 +389,8 @@ static void arka(void) {
     doors(rules, 4, area, 0);
 }
 
-static const char* const kSteel[] = {"Edit3", "Edit2", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit10"};
+static const char* const kSteel[] = {"Edit3", "Edit2", "Edit4", "Edit5", "Edit6",
+                                     "Edit7", "Edit8", "Edit9", "Edit10"};
 static const long double kSteelArea[] = {0.11L, 0.13L, 0.16L, 0.18L, 0.21L, 0.26L, 0.31L, 0.36L, 0.46L};
 static const char* const kIron[] = {"Edit3", "Edit2", "Edit4", "Edit5", "Edit6"};
 static const long double kIronArea[] = {0.28L, 0.37L, 0.48L, 0.59L, 0.72L};
@@ -386,12 +400,18 @@ static int compute(const char* unit) {
     static const struct {
         const char* unit;
         long double k;
-    } single[] = {{"moika", 2.0L},           {"vanna", 3.0L},
-                  {"smivbachok", 0.7L},      {"chugunradiator", 0.244L},
-                  {"chugunradiatori", 0.208L}, {"kessonpotolok", 1.75L},
-                  {"rebristperekritiya", 1.6L}, {"vagonka", 1.2L},
-                  {"brevno", 1.05L},         {"prostreshetki", 0.5L},
-                  {"sredniereshetki", 1.0L}, {"slozhniereshetki", 2.5L},
+    } single[] = {{"moika", 2.0L},
+                  {"vanna", 3.0L},
+                  {"smivbachok", 0.7L},
+                  {"chugunradiator", 0.244L},
+                  {"chugunradiatori", 0.208L},
+                  {"kessonpotolok", 1.75L},
+                  {"rebristperekritiya", 1.6L},
+                  {"vagonka", 1.2L},
+                  {"brevno", 1.05L},
+                  {"prostreshetki", 0.5L},
+                  {"sredniereshetki", 1.0L},
+                  {"slozhniereshetki", 2.5L},
                   {"volnistlisti", 1.2L}};
     for (size_t i = 0; i < sizeof single / sizeof single[0]; ++i)
         if (strcmp(unit, single[i].unit) == 0) return singleFactor(single[i].k), 1;

@@ -220,7 +220,8 @@ void TestTrace::traceAgreesWithTheResult() {
                 long double unrounded = 0;
                 QVERIFY2(Evaluator(s.unrounded).run(unrounded), qPrintable(where));
                 QVERIFY2(Digits18(value) == Digits18(unrounded),
-                         qPrintable(where + " = " + QString::fromStdString(s.unrounded + " vs " + Digits18(value))));
+                         qPrintable(where + " = " +
+                                    QString::fromStdString(s.unrounded + " vs " + Digits18(value))));
                 const auto rounded = RoundHalfUp(static_cast<double>(unrounded), s.decimals);
                 QVERIFY2(rounded.has_value(), qPrintable(where));
                 QCOMPARE(FormatNumber(*rounded), s.shown);
