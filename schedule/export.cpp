@@ -2,17 +2,32 @@
 
 #include <cstdio>
 
+#include "frame/numbers.h"
+
 namespace paintcalc {
 
 namespace {
 
+// A spreadsheet reads a cell that starts with = + - @ (or a tab or carriage return before one) as
+// a formula, so a mark or note from someone else's file could run one: such a text, unless it is
+// a plain number, is written with a leading apostrophe, which keeps it text.
+bool ReadAsFormula(std::string_view text) {
+    if (text.empty()) return false;
+    const char c = text.front();
+    if (c != '=' && c != '+' && c != '-' && c != '@' && c != '\t' && c != '\r') return false;
+    return !ParseNumber(text).has_value();
+}
+
 // One cell: quoted when it holds the separator, a quote or a line break (quotes doubled).
 void Cell(std::string& out, std::string_view text) {
+    const bool guard = ReadAsFormula(text);
     if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
+        if (guard) out += '\'';
         out += text;
         return;
     }
     out += '"';
+    if (guard) out += '\'';
     for (char c : text) {
         if (c == '"') out += '"';
         out += c;

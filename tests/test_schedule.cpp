@@ -446,6 +446,9 @@ void TestSchedule::csvBytes() {
     s.header.object = "Дом; корпус \"А\"";
     s.rows.push_back(Row("М-1", "moika", {{"Edit2", "0,5+0,1"}}));
     s.rows.push_back(Row("bad", "moika", {{"Edit2", "1,2,3"}}));
+    // Texts a spreadsheet would take for formulas stay text; a negative number stays a number.
+    s.rows.push_back(Row("=HYPERLINK(\"http://x\";\"ok\")", "moika", {{"Edit2", "-1"}}));
+    s.rows.push_back(Row("-2+3", "moika", {{"Edit2", "1"}}));
     const std::string csv = ScheduleCsv(s, ComputeSchedule(s));
     const std::string expected =
         "\xEF\xBB\xBF"
@@ -460,11 +463,14 @@ void TestSchedule::csvBytes() {
         "2;bad;моек и раковин;площадь горизонтальной проекции моек и раковин: 1,2,3;;;;;'1,2,3' is not a "
         "valid "
         "floating point value.\r\n"
+        "3;\"'=HYPERLINK(\"\"http://x\"\";\"\"ok\"\")\";моек и раковин;"
+        "площадь горизонтальной проекции моек и раковин: -1;;×2;-2,00;;\r\n"
+        "4;'-2+3;моек и раковин;площадь горизонтальной проекции моек и раковин: 1;;×2;2,00;;\r\n"
         "\r\n"
         "Итоги;м2;100 м2;строк;не учтено\r\n"
-        "моек и раковин;1,20;0,0120;1;1\r\n"
-        "Санитарные приборы и радиаторы;1,20;0,0120;1;1\r\n"
-        "Всего;1,20;0,0120;1;1\r\n";
+        "моек и раковин;1,20;0,0120;3;1\r\n"
+        "Санитарные приборы и радиаторы;1,20;0,0120;3;1\r\n"
+        "Всего;1,20;0,0120;3;1\r\n";
     QCOMPARE(Q(csv), Q(expected));
 }
 
