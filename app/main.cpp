@@ -1,13 +1,16 @@
 // paintcalc: start-up. Creates the main window and the 26 calculator windows, then runs
 // the event loop until the main window is closed.
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/display.h"
 #include "app/forms.h"
 #include "app/prob02.h"
+#include "app/schedulelink.h"
 #include "frame/jpeg.h"
+#include "window/moduleapi.h"
 
 namespace {
 
@@ -45,6 +48,18 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     CreateWindows();
     Form1->show();
+    // Schedule files named on the command line (the file manager's "open with"), and schedules a
+    // crash left unsaved: the schedule module is loaded for them only.
+    paintcalc::InstallScheduleLinks();
+    QStringList files;  // what QApplication left of the arguments: its own options are taken out
+    for (int i = 1; i < argc; ++i) files << QString::fromLocal8Bit(argv[i]);
+    if (!files.isEmpty() || paintcalc::RecoveryFilesWaiting())
+        QTimer::singleShot(0, Form1, [files] {
+            const PaintcalcScheduleModule* module = paintcalc::ScheduleModule();
+            if (!module) return;
+            module->offerRecovery();
+            for (const QString& f : files) module->openSchedule(f.toUtf8().constData());
+        });
     const int rc = QApplication::exec();
     DestroyWindows();
     return rc;
