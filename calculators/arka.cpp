@@ -8,17 +8,22 @@ namespace paintcalc::units {
 namespace {
 
 void Button1Click(Press& p) {
-    if (p.empty("Edit2")) p.fail("Edit2", kDoorAreaMessage);
-    if (!p.ticked("CheckBox3")) p.fail("", "Поставьте галочку для состава заполнения!");
+    if (p.empty("Edit2")) return p.fail("Edit2", kDoorAreaMessage);
+    if (!p.ticked("CheckBox3")) return p.fail("", "Поставьте галочку для состава заполнения!");
 
     // Where the normal rule and the 140-160 mm rule both match, the later one stands.
+    constexpr std::string_view kNormal = "перегородки, коробка, наличники с двух сторон";
+    constexpr std::string_view kThick =
+        "перегородки, коробка, наличники с двух сторон; перегородки толщиной 140-160 мм";
     static const std::vector<DoorRule> rules = {
-        {{"CheckBox3"}, {"CheckBox4"}, {0.9L}},
-        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {1.1L}},
-        {{"CheckBox3", "CheckBox4"}, {}, {0.9L, 0.4L}},
-        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {1.1L, 0.4L}},
+        {{"CheckBox3"}, {"CheckBox4"}, {{0.9L, kNormal}}},
+        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {{1.1L, kThick}}},
+        {{"CheckBox3", "CheckBox4"}, {}, {{0.9L, kNormal}, {0.4L, kDoorPreOiled}}},
+        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {{1.1L, kThick}, {0.4L, kDoorPreOiled}}},
     };
-    ApplyDoorRules(p, p.number("Edit2"), rules);
+    Term area;
+    if (!p.number("Edit2", area)) return;
+    ApplyDoorRules(p, area, rules);
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ const CalculatorDef& brevno() {
          {{"Label6", "Площадь окраски бревенчатых стен:"}},
          156,
          97},
-        [](Press& p) { SingleFactorRule(p, 1.05L); });
+        [](Press& p) {
+            SingleFactorRule(p, {1.05L, "бревенчатые стены без огибания бревен"});
+        });
     return def;
 }
 

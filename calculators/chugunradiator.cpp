@@ -17,7 +17,9 @@ const CalculatorDef& chugunradiator() {
                                 {{"Label6", "Площадь окраски чугунных радиаторов:"}},
                                 225,
                                 225},
-                               [](Press& p) { SingleFactorRule(p, 0.244L); });
+                               [](Press& p) {
+                                   SingleFactorRule(p, {0.244L, "радиатор МС-140 500, на секцию"});
+                               });
     return def;
 }
 

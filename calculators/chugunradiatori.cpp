@@ -17,7 +17,9 @@ const CalculatorDef& chugunradiatori() {
                                 {{"Label6", "Площадь окраски чугунных радиаторов:"}},
                                 252,
                                 233},
-                               [](Press& p) { SingleFactorRule(p, 0.208L); });
+                               [](Press& p) {
+                                   SingleFactorRule(p, {0.208L, "радиатор МС-140 300, на секцию"});
+                               });
     return def;
 }
 

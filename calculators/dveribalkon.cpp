@@ -11,24 +11,28 @@ namespace {
 
 void Button1Click(Press& p) {
     CheckAreaAndSashCount(p, kDoorAreaMessage);
+    if (p.ended()) return;
     if (p.ticked("CheckBox2") && p.ticked("CheckBox6") && p.text("Edit3") != "2")
-        p.fail("", kTripleGlazingMessage);
-    if (p.ticked("CheckBox1") && p.ticked("CheckBox2")) p.fail("", kOnlyOneTickMessage);
-    if (!p.ticked("CheckBox1") && !p.ticked("CheckBox2")) p.fail("", kPutTickMessage);
-    if (p.ticked("CheckBox6") && !p.ticked("CheckBox2")) p.fail("", kTicksWrongMessage);
+        return p.fail("", kTripleGlazingMessage);
+    if (p.ticked("CheckBox1") && p.ticked("CheckBox2")) return p.fail("", kOnlyOneTickMessage);
+    if (!p.ticked("CheckBox1") && !p.ticked("CheckBox2")) return p.fail("", kPutTickMessage);
+    if (p.ticked("CheckBox6") && !p.ticked("CheckBox2")) return p.fail("", kTicksWrongMessage);
 
     // Separate leaves, paired leaves, paired leaves with triple glazing: with triple glazing
     // the paired-leaf value is overwritten by (A x 2.6) x 1.5.
     static const std::vector<DoorRule> rules = {
-        {{"CheckBox1"}, {}, {2.1L}, 1},
-        {{"CheckBox1"}, {}, {3.5L}, 2},
-        {{"CheckBox2"}, {}, {1.0L}, 1},
-        {{"CheckBox2"}, {}, {2.6L}, 2},
-        {{"CheckBox2", "CheckBox6"}, {}, {2.6L, 1.5L}, 2},
+        {{"CheckBox1"}, {}, {{2.1L, "раздельные полотна; 1 переплет"}}, 1},
+        {{"CheckBox1"}, {}, {{3.5L, "раздельные полотна; 2 переплета"}}, 2},
+        {{"CheckBox2"}, {}, {{1.0L, "спаренные полотна; 1 переплет"}}, 1},
+        {{"CheckBox2"}, {}, {{2.6L, "спаренные полотна; 2 переплета"}}, 2},
+        {{"CheckBox2", "CheckBox6"},
+         {},
+         {{2.6L, "спаренные полотна; 2 переплета"}, {1.5L, "с тройным остеклением"}},
+         2},
     };
-    const Extended area = p.number("Edit2");
-    const Extended sashes = p.number("Edit3");
-    ApplyDoorRules(p, area, rules, sashes);
+    Term area, sashes;
+    if (!p.number("Edit2", area) || !p.number("Edit3", sashes)) return;
+    ApplyDoorRules(p, area, rules, sashes.value());
 }
 
 }  // namespace

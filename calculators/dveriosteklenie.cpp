@@ -8,29 +8,39 @@ namespace paintcalc::units {
 namespace {
 
 void Button1Click(Press& p) {
-    if (p.empty("Edit2")) p.fail("Edit2", kDoorAreaMessage);
-    if (p.ticked("CheckBox1") && p.ticked("CheckBox3")) p.fail("", kOnlyOneTickMessage);
-    if (p.ticked("CheckBox5") && p.ticked("CheckBox7")) p.fail("", kDoorOnlyOneCasingMessage);
-    if (!p.ticked("CheckBox1") && !p.ticked("CheckBox3")) p.fail("", kPutTickMessage);
-    if (p.ticked("CheckBox5") && !p.ticked("CheckBox1")) p.fail("", kTicksWrongMessage);
-    if (p.ticked("CheckBox7") && !p.ticked("CheckBox1")) p.fail("", kTicksWrongMessage);
-    if (p.ticked("CheckBox6") && !p.ticked("CheckBox3")) p.fail("", kTicksWrongMessage);
+    if (p.empty("Edit2")) return p.fail("Edit2", kDoorAreaMessage);
+    if (p.ticked("CheckBox1") && p.ticked("CheckBox3")) return p.fail("", kOnlyOneTickMessage);
+    if (p.ticked("CheckBox5") && p.ticked("CheckBox7")) return p.fail("", kDoorOnlyOneCasingMessage);
+    if (!p.ticked("CheckBox1") && !p.ticked("CheckBox3")) return p.fail("", kPutTickMessage);
+    if (p.ticked("CheckBox5") && !p.ticked("CheckBox1")) return p.fail("", kTicksWrongMessage);
+    if (p.ticked("CheckBox7") && !p.ticked("CheckBox1")) return p.fail("", kTicksWrongMessage);
+    if (p.ticked("CheckBox6") && !p.ticked("CheckBox3")) return p.fail("", kTicksWrongMessage);
 
     // Stone walls, then partitions; where a plain rule and its modifier's rule both match,
     // the later one stands. Pre-oiled parts leave stone walls unchanged (1.0).
+    constexpr std::string_view kStone = "стены каменные, коробка, полотно";
+    constexpr std::string_view kStoneOne =
+        "стены каменные, коробка, полотно; с наличниками с одной стороны проема";
+    constexpr std::string_view kStoneTwo =
+        "стены каменные, коробка, полотно; с наличниками с двух сторон проема";
+    constexpr std::string_view kPartition = "перегородки, коробка, полотно, с наличниками с двух сторон";
+    constexpr std::string_view kThick =
+        "перегородки, коробка, полотно, с наличниками с двух сторон; перегородки толщиной 140-160 мм";
     static const std::vector<DoorRule> rules = {
-        {{"CheckBox1"}, {"CheckBox4"}, {1.8L}},
-        {{"CheckBox1", "CheckBox5"}, {"CheckBox4"}, {2.0L}},
-        {{"CheckBox1", "CheckBox7"}, {"CheckBox4"}, {2.2L}},
-        {{"CheckBox1", "CheckBox4"}, {}, {1.8L, 1.0L}},
-        {{"CheckBox1", "CheckBox5", "CheckBox4"}, {}, {2.0L, 1.0L}},
-        {{"CheckBox1", "CheckBox7", "CheckBox4"}, {}, {2.2L, 1.0L}},
-        {{"CheckBox3"}, {"CheckBox4"}, {2.1L}},
-        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {2.3L}},
-        {{"CheckBox3", "CheckBox4"}, {}, {2.1L, 0.3L}},
-        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {2.3L, 0.3L}},
+        {{"CheckBox1"}, {"CheckBox4"}, {{1.8L, kStone}}},
+        {{"CheckBox1", "CheckBox5"}, {"CheckBox4"}, {{2.0L, kStoneOne}}},
+        {{"CheckBox1", "CheckBox7"}, {"CheckBox4"}, {{2.2L, kStoneTwo}}},
+        {{"CheckBox1", "CheckBox4"}, {}, {{1.8L, kStone}, {1.0L, kDoorPreOiled}}},
+        {{"CheckBox1", "CheckBox5", "CheckBox4"}, {}, {{2.0L, kStoneOne}, {1.0L, kDoorPreOiled}}},
+        {{"CheckBox1", "CheckBox7", "CheckBox4"}, {}, {{2.2L, kStoneTwo}, {1.0L, kDoorPreOiled}}},
+        {{"CheckBox3"}, {"CheckBox4"}, {{2.1L, kPartition}}},
+        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {{2.3L, kThick}}},
+        {{"CheckBox3", "CheckBox4"}, {}, {{2.1L, kPartition}, {0.3L, kDoorPreOiled}}},
+        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {{2.3L, kThick}, {0.3L, kDoorPreOiled}}},
     };
-    ApplyDoorRules(p, p.number("Edit2"), rules);
+    Term area;
+    if (!p.number("Edit2", area)) return;
+    ApplyDoorRules(p, area, rules);
 }
 
 }  // namespace

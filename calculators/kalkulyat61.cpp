@@ -27,31 +27,29 @@ constexpr Run kRuns[9] = {
 // "Расчитать": a run counts only when both its fields are filled. Every run is computed before
 // anything is shown, so a text that does not convert leaves every field as it was.
 void Button1Click(Press& p) {
-    Extended area[9];
-    Extended total = 0.0L;
+    Term area[9];
+    Term total = 0.0L;
     for (int row = 0; row < 9; ++row) {
         const Run& run = kRuns[row];
         area[row] = 0.0L;
         if (!p.empty(run.diameter) && !p.empty(run.length)) {
             // The first value converted is the one multiplied by π: the length in rows 1 to 8,
             // the diameter in row 9. It is also the text a failed conversion names.
+            Term length, diameter;
             if (row < 8) {
-                const Extended length = p.number(run.length);
-                const Extended diameter = p.number(run.diameter);
+                if (!p.number(run.length, length) || !p.number(run.diameter, diameter)) return;
                 area[row] = length * kPi * diameter / 1000.0L;
             } else {
-                const Extended diameter = p.number(run.diameter);
-                const Extended length = p.number(run.length);
+                if (!p.number(run.diameter, diameter) || !p.number(run.length, length)) return;
                 area[row] = diameter * kPi * length / 1000.0L;
             }
         }
         total += area[row];
     }
-    // The total is the sum of the unrounded areas, not of the shown ones.
-    for (Extended& a : area) a = p.round(a, 3);
-    total = p.round(total, 2);
-    p.show("Edit28", total);
-    for (int row = 0; row < 9; ++row) p.show(kRuns[row].area, area[row]);
+    // The total is the sum of the unrounded areas, not of the shown ones. Any value too large to
+    // round gives the same error, whichever is rounded first.
+    p.show("Edit28", total, 2);
+    for (int row = 0; row < 9; ++row) p.show(kRuns[row].area, area[row], 3);
 }
 
 CalculatorDef Window() {

@@ -16,7 +16,9 @@ const CalculatorDef& kessonpotolok() {
          {{"Label6", "Площадь окраски кесонных потолков:"}},
          449,
          97},
-        [](Press& p) { SingleFactorRule(p, 1.75L); });
+        [](Press& p) {
+            SingleFactorRule(p, {1.75L, "кесонные потолки, по горизонтальной проекции"});
+        });
     return def;
 }
 

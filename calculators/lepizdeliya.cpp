@@ -9,22 +9,23 @@ namespace {
 
 // "Расчитать": the two field tests move the focus, the two tick tests do not.
 void Button1Click(Press& p) {
-    if (p.empty("Edit2")) p.fail("Edit2", "Введите площадь основания лепных изделий !");
-    if (p.empty("Edit3")) p.fail("Edit3", "Введите высоту рельефа лепных изделий в мм !");
+    if (p.empty("Edit2")) return p.fail("Edit2", "Введите площадь основания лепных изделий !");
+    if (p.empty("Edit3")) return p.fail("Edit3", "Введите высоту рельефа лепных изделий в мм !");
     const bool sparse = p.ticked("CheckBox1");
     const bool dense = p.ticked("CheckBox2");
-    if (sparse && dense) p.fail("", kOnlyOneTickMessage);
-    if (!sparse && !dense) p.fail("", kPutTickMessage);
-    const Extended base = p.number("Edit2");
-    const Extended height = p.number("Edit3");
-    // A relief of exactly 30 mm is still a low one.
-    const bool high = height > 30.0L;
-    Extended factor;
-    if (sparse)
-        factor = high ? 3.0L : 1.5L;
-    else
-        factor = high ? 5.0L : 3.0L;
-    p.show("Edit4", p.round(base * factor, 2));
+    if (sparse && dense) return p.fail("", kOnlyOneTickMessage);
+    if (!sparse && !dense) return p.fail("", kPutTickMessage);
+    Term base, height;
+    if (!p.number("Edit2", base) || !p.number("Edit3", height)) return;
+    // By pattern, then by relief; a relief of exactly 30 mm is still a low one.
+    static constexpr Factor kFactors[2][2] = {
+        {{1.5L, "рисунок редкий; высота рельефа до 30 мм"},
+         {3.0L, "рисунок редкий; высота рельефа более 30 мм"}},
+        {{3.0L, "рисунок густой; высота рельефа до 30 мм"},
+         {5.0L, "рисунок густой; высота рельефа более 30 мм"}},
+    };
+    const bool high = height.value() > 30.0L;
+    p.show("Edit4", base * kFactors[sparse ? 0 : 1][high ? 1 : 0], 2);
 }
 
 CalculatorDef Window() {

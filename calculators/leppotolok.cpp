@@ -8,24 +8,25 @@ namespace {
 
 // The factor of a stucco share P in percent (at most 100). Each band includes its lower limit;
 // P is compared exactly as converted.
-Extended BandFactor(Extended percent) {
-    if (percent < 2.05L) return 1.0L;
-    if (percent < 10.05L) return 1.1L;
-    if (percent < 40.05L) return 1.5L;
-    if (percent < 70.05L) return 2.1L;
-    return 2.8L;
+Factor BandFactor(Extended percent) {
+    if (percent < 2.05L) return {1.0L, "лепные изделия менее 2,05% от площади потолков"};
+    if (percent < 10.05L) return {1.1L, "лепные изделия от 2,05 до 10,05% от площади потолков"};
+    if (percent < 40.05L) return {1.5L, "лепные изделия от 10,05 до 40,05% от площади потолков"};
+    if (percent < 70.05L) return {2.1L, "лепные изделия от 40,05 до 70,05% от площади потолков"};
+    return {2.8L, "лепные изделия от 70,05 до 100% от площади потолков"};
 }
 
 // "Расчитать": the ceiling projection is asked for before the share, whatever the tab order.
 void Button1Click(Press& p) {
-    if (p.empty("Edit2")) p.fail("Edit2", "Введите площадь горизонтальной проекции лепных потолков !");
+    if (p.empty("Edit2")) return p.fail("Edit2", "Введите площадь горизонтальной проекции лепных потолков !");
     if (p.empty("Edit1"))
-        p.fail("Edit1", "Введите площадь горизонтальной проекции лепных изделий в % от площади потолков !");
-    const Extended percent = p.number("Edit1");
-    const Extended projection = p.number("Edit2");
+        return p.fail("Edit1",
+                      "Введите площадь горизонтальной проекции лепных изделий в % от площади потолков !");
+    Term percent, projection;
+    if (!p.number("Edit1", percent) || !p.number("Edit2", projection)) return;
     // A share over 100 sends the focus to the result field, which the message then empties.
-    if (percent > 100.0L) p.fail("Edit4", "Не более 100%");
-    p.show("Edit4", p.round(projection * BandFactor(percent), 2));
+    if (percent.value() > 100.0L) return p.fail("Edit4", "Не более 100%");
+    p.show("Edit4", projection * BandFactor(percent.value()), 2);
 }
 
 CalculatorDef Window() {

@@ -16,7 +16,9 @@ const CalculatorDef& moika() {
          {{"Label6", "Площадь окраски моек и раковин:"}},
          169,
          201},
-        [](Press& p) { SingleFactorRule(p, 2.0L); });
+        [](Press& p) {
+            SingleFactorRule(p, {2.0L, "мойки и раковины, по горизонтальной проекции"});
+        });
     return def;
 }
 

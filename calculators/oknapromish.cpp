@@ -45,9 +45,26 @@ void TickTestsOf(const OpeningTicks& t) {
 
 // Row, glazing; N = 1, N = 2, N = 1 pre-oiled, N = 2 pre-oiled.
 const std::vector<OpeningRow>& Factors() {
+    constexpr std::string_view kSmall1 = "площадью до 4 м2 с раздельными переплетами; 1 переплет";
+    constexpr std::string_view kSmall2 = "площадью до 4 м2 с раздельными переплетами; 2 переплета";
+    constexpr std::string_view kLarge1 = "площадью более 4 м2 с раздельными переплетами; 1 переплет";
+    constexpr std::string_view kLarge2 = "площадью более 4 м2 с раздельными переплетами; 2 переплета";
+    constexpr std::string_view kOiled = kOpeningPreOiled;
     static const std::vector<OpeningRow> rows = {
-        {"CheckBox1", "", false, {2.1L}, {3.2L}, {2.1L, 0.3L}, {3.2L, 0.3L}},  // up to 4 m2
-        {"CheckBox2", "", false, {1.7L}, {2.6L}, {1.7L, 0.2L}, {2.6L, 0.2L}},  // over 4 m2
+        {"CheckBox1",
+         "",
+         false,
+         {{2.1L, kSmall1}},
+         {{3.2L, kSmall2}},  //
+         {{2.1L, kSmall1}, {0.3L, kOiled}},
+         {{3.2L, kSmall2}, {0.3L, kOiled}}},
+        {"CheckBox2",
+         "",
+         false,
+         {{1.7L, kLarge1}},
+         {{2.6L, kLarge2}},  //
+         {{1.7L, kLarge1}, {0.2L, kOiled}},
+         {{2.6L, kLarge2}, {0.2L, kOiled}}},
     };
     return rows;
 }

@@ -66,10 +66,37 @@ void TickTestsOf(const OpeningTicks& t) {
 
 // Row, glazing; N = 1, N = 2, N = 1 pre-oiled, N = 2 pre-oiled.
 const std::vector<OpeningRow>& Factors() {
+    constexpr std::string_view kSill1 = "стены каменные, подоконная доска; 1 переплет";
+    constexpr std::string_view kSill2 = "стены каменные, подоконная доска; 2 переплета";
+    constexpr std::string_view kNoSill1 = "стены каменные, без подоконной доски; 1 переплет";
+    constexpr std::string_view kNoSill2 = "стены каменные, без подоконной доски; 2 переплета";
+    constexpr std::string_view kWooden1 =
+        "стены деревянные, подоконная доска, наличники с двух сторон; 1 переплет";
+    constexpr std::string_view kWooden2 =
+        "стены деревянные, подоконная доска, наличники с двух сторон; 2 переплета";
+    constexpr std::string_view kOiled = kOpeningPreOiled;
     static const std::vector<OpeningRow> rows = {
-        {"CheckBox1", "", false, {1.5L}, {2.8L}, {1.5L, 0.3L}, {2.8L, 0.3L}},  // stone walls, sill board
-        {"CheckBox2", "", false, {1.2L}, {2.5L}, {1.2L, 1.0L}, {2.5L, 1.0L}},  // stone walls, no sill board
-        {"CheckBox3", "", false, {2.2L}, {3.5L}, {2.2L, 0.6L}, {3.5L, 0.5L}},  // wooden walls, casings
+        {"CheckBox1",
+         "",
+         false,
+         {{1.5L, kSill1}},
+         {{2.8L, kSill2}},  //
+         {{1.5L, kSill1}, {0.3L, kOiled}},
+         {{2.8L, kSill2}, {0.3L, kOiled}}},
+        {"CheckBox2",
+         "",
+         false,
+         {{1.2L, kNoSill1}},
+         {{2.5L, kNoSill2}},  //
+         {{1.2L, kNoSill1}, {1.0L, kOiled}},
+         {{2.5L, kNoSill2}, {1.0L, kOiled}}},
+        {"CheckBox3",
+         "",
+         false,
+         {{2.2L, kWooden1}},
+         {{3.5L, kWooden2}},  //
+         {{2.2L, kWooden1}, {0.6L, kOiled}},
+         {{3.5L, kWooden2}, {0.5L, kOiled}}},
     };
     return rows;
 }

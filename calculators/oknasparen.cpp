@@ -63,27 +63,72 @@ void Conditions(Sheet& s, int top) {
 // Triple glazing needs two sashes and its own row; exactly one row, at most one glazing box.
 void TickTestsOf(const OpeningTicks& t) {
     if (t.ticked("CheckBox1") && t.ticked("CheckBox5") && t.sashes() != "2")
-        t.fail(kTripleGlazingMessage);
+        return t.fail(kTripleGlazingMessage);
     if (t.ticked("CheckBox2") && t.ticked("CheckBox6") && t.sashes() != "2")
-        t.fail(kTripleGlazingMessage);
+        return t.fail(kTripleGlazingMessage);
     const int rows = t.count({"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox7"});
-    if (rows >= 2) t.fail(kOnlyOneTickMessage);
-    if (t.ticked("CheckBox5") && t.ticked("CheckBox6")) t.fail(kOnlyOneTickMessage);
-    if (rows == 0) t.fail(kPutTickMessage);
-    if (t.ticked("CheckBox5") && !t.ticked("CheckBox1")) t.fail(kTicksWrongMessage);
-    if (t.ticked("CheckBox6") && !t.ticked("CheckBox2")) t.fail(kTicksWrongMessage);
+    if (rows >= 2) return t.fail(kOnlyOneTickMessage);
+    if (t.ticked("CheckBox5") && t.ticked("CheckBox6")) return t.fail(kOnlyOneTickMessage);
+    if (rows == 0) return t.fail(kPutTickMessage);
+    if (t.ticked("CheckBox5") && !t.ticked("CheckBox1")) return t.fail(kTicksWrongMessage);
+    if (t.ticked("CheckBox6") && !t.ticked("CheckBox2")) return t.fail(kTicksWrongMessage);
 }
 
 // Row, glazing box, glazed; N = 1, N = 2, N = 1 pre-oiled, N = 2 pre-oiled. The one-sash cells
 // of the triple-glazing rows are ruled out by the tick tests.
 const std::vector<OpeningRow>& Factors() {
+    constexpr std::string_view kSill1 = "стены каменные, подоконная доска; 1 переплет";
+    constexpr std::string_view kSill2 = "стены каменные, подоконная доска; 2 переплета";
+    constexpr std::string_view kNoSill1 = "стены каменные, без подоконной доски; 1 переплет";
+    constexpr std::string_view kNoSill2 = "стены каменные, без подоконной доски; 2 переплета";
+    constexpr std::string_view kTransom1 = "фрамуги, перегородки, наличники с двух сторон; 1 переплет";
+    constexpr std::string_view kTransom2 = "фрамуги, перегородки, наличники с двух сторон; 2 переплета";
+    constexpr std::string_view kShop1 = "витринное деревянное, стены каменные; 1 переплет";
+    constexpr std::string_view kShop2 = "витринное деревянное, стены каменные; 2 переплета";
+    constexpr std::string_view kOiled = kOpeningPreOiled, kTriple = kOpeningTripleGlazing;
     static const std::vector<OpeningRow> rows = {
-        {"CheckBox1", "CheckBox5", false, {1.0L}, {2.5L}, {1.0L, 1.0L}, {2.5L, 0.3L}},
-        {"CheckBox1", "CheckBox5", true, {}, {2.5L, 1.5L}, {}, {2.5L, 1.5L, 0.3L}},
-        {"CheckBox2", "CheckBox6", false, {1.0L}, {2.2L}, {1.0L, 1.0L}, {2.2L, 1.0L}},
-        {"CheckBox2", "CheckBox6", true, {}, {2.2L, 1.5L}, {}, {2.2L, 1.5L}},
-        {"CheckBox3", "", false, {1.6L}, {1.0L}, {1.6L, 0.7L}, {1.0L, 1.0L}},     // transoms
-        {"CheckBox7", "", false, {1.75L}, {3.5L}, {1.75L, 0.45L}, {3.5L, 0.9L}},  // shop window
+        {"CheckBox1",
+         "CheckBox5",
+         false,
+         {{1.0L, kSill1}},
+         {{2.5L, kSill2}},  //
+         {{1.0L, kSill1}, {1.0L, kOiled}},
+         {{2.5L, kSill2}, {0.3L, kOiled}}},
+        {"CheckBox1",
+         "CheckBox5",
+         true,
+         {},
+         {{2.5L, kSill2}, {1.5L, kTriple}},  //
+         {},
+         {{2.5L, kSill2}, {1.5L, kTriple}, {0.3L, kOiled}}},
+        {"CheckBox2",
+         "CheckBox6",
+         false,
+         {{1.0L, kNoSill1}},
+         {{2.2L, kNoSill2}},  //
+         {{1.0L, kNoSill1}, {1.0L, kOiled}},
+         {{2.2L, kNoSill2}, {1.0L, kOiled}}},
+        {"CheckBox2",
+         "CheckBox6",
+         true,
+         {},
+         {{2.2L, kNoSill2}, {1.5L, kTriple}},  //
+         {},
+         {{2.2L, kNoSill2}, {1.5L, kTriple}}},
+        {"CheckBox3",
+         "",
+         false,
+         {{1.6L, kTransom1}},
+         {{1.0L, kTransom2}},  //
+         {{1.6L, kTransom1}, {0.7L, kOiled}},
+         {{1.0L, kTransom2}, {1.0L, kOiled}}},
+        {"CheckBox7",
+         "",
+         false,
+         {{1.75L, kShop1}},
+         {{3.5L, kShop2}},  //
+         {{1.75L, kShop1}, {0.45L, kOiled}},
+         {{3.5L, kShop2}, {0.9L, kOiled}}},
     };
     return rows;
 }

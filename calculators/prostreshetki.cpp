@@ -19,7 +19,9 @@ const CalculatorDef& prostreshetki() {
          {{"Label6", "Площадь окраски стальных решеток:"}},
          161,
          161},
-        [](Press& p) { SingleFactorRule(p, 0.5L); });
+        [](Press& p) {
+            SingleFactorRule(p, {0.5L, "простые решетки без рельефа с заполнением до 20%"});
+        });
     return def;
 }
 

@@ -16,7 +16,9 @@ const CalculatorDef& rebristperekritiya() {
          {{"Label6", "Площадь окраски потолков ребристых перекрытий:"}},
          157,
          97},
-        [](Press& p) { SingleFactorRule(p, 1.6L); });
+        [](Press& p) {
+            SingleFactorRule(p, {1.6L, "потолки ребристых перекрытий"});
+        });
     return def;
 }
 

@@ -8,13 +8,16 @@ namespace paintcalc::units {
 namespace {
 
 void Button1Click(Press& p) {
-    if (p.empty("Edit2")) p.fail("Edit2", kDoorAreaMessage);
+    if (p.empty("Edit2")) return p.fail("Edit2", kDoorAreaMessage);
 
+    constexpr std::string_view kCloset = "перегородки, коробка, полотно, наличники с одной стороны";
     static const std::vector<DoorRule> rules = {
-        {{}, {"CheckBox4"}, {2.1L}},
-        {{"CheckBox4"}, {}, {2.1L, 0.3L}},
+        {{}, {"CheckBox4"}, {{2.1L, kCloset}}},
+        {{"CheckBox4"}, {}, {{2.1L, kCloset}, {0.3L, kDoorPreOiled}}},
     };
-    ApplyDoorRules(p, p.number("Edit2"), rules);
+    Term area;
+    if (!p.number("Edit2", area)) return;
+    ApplyDoorRules(p, area, rules);
 }
 
 }  // namespace

@@ -5,19 +5,21 @@
 namespace paintcalc::units {
 
 const CalculatorDef& smivbachok() {
-    static const CalculatorDef def =
-        SingleFactorCalculator({7,
-                                "smivbachok",
-                                "Калькулятор окраски смывного бачка",
-                                528,
-                                {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СМЫВНОГО БАЧКА"}},
-                                {{"Label3", "Введите количество смывных бачков:"}},
-                                "шт.",
-                                {{"Label6", "Площадь окраски смывных бачков с учетом"},
-                                 {"Label4", "выступающих частей и кронштейнов:"}},
-                                147,
-                                225},
-                               [](Press& p) { SingleFactorRule(p, 0.7L); });
+    static const CalculatorDef def = SingleFactorCalculator(
+        {7,
+         "smivbachok",
+         "Калькулятор окраски смывного бачка",
+         528,
+         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СМЫВНОГО БАЧКА"}},
+         {{"Label3", "Введите количество смывных бачков:"}},
+         "шт.",
+         {{"Label6", "Площадь окраски смывных бачков с учетом"},
+          {"Label4", "выступающих частей и кронштейнов:"}},
+         147,
+         225},
+        [](Press& p) {
+            SingleFactorRule(p, {0.7L, "смывной бачок с учетом выступающих частей и кронштейнов"});
+        });
     return def;
 }
 

@@ -17,7 +17,9 @@ const CalculatorDef& vagonka() {
                                 {{"Label6", "Площадь окраски вагонки:"}},
                                 157,
                                 97},
-                               [](Press& p) { SingleFactorRule(p, 1.2L); });
+                               [](Press& p) {
+                                   SingleFactorRule(p, {1.2L, "вагонка без площади калевок и отборок"});
+                               });
     return def;
 }
 

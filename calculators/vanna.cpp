@@ -16,7 +16,9 @@ const CalculatorDef& vanna() {
                                 {{"Label6", "Площадь окраски ванн:"}},
                                 160,
                                 105},
-                               [](Press& p) { SingleFactorRule(p, 3.0L); });
+                               [](Press& p) {
+                                   SingleFactorRule(p, {3.0L, "ванны, по горизонтальной проекции"});
+                               });
     return def;
 }
 

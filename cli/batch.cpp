@@ -101,7 +101,7 @@ bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in) {
 
 }  // namespace
 
-void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
+void AppendBatchLine(std::string_view line, Inputs& in, std::string& out, Trace* trace) {
     std::string_view rest(line);
     const size_t tab = rest.find('\t');
     const std::string_view unit = rest.substr(0, tab);
@@ -124,9 +124,10 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out) {
         out += "USAGE_ERROR ";
         out += why;
     } else {
-        AppendOutcomeLine(Calculate(u->def->rule, in), out);
+        AppendOutcomeLine(Calculate(u->def->rule, in, trace), out);
     }
     out += '\n';
+    if (trace && why.empty()) AppendTraceLines(*trace, out);
 }
 
 }  // namespace paintcalc::cli

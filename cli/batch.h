@@ -17,7 +17,8 @@ std::string KnownUnits();
 std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in);
 
 // One schedule line "<unit>\t<Control>=<text>\t..." -> its outcome line, or "USAGE_ERROR <why>",
-// appended to out with its newline. `scratch` is reused between lines.
-void AppendBatchLine(std::string_view line, Inputs& scratch, std::string& out);
+// appended to out with its newline; with a trace, a RESULT is followed by its trace lines.
+// `scratch` (and *trace) are reused between lines.
+void AppendBatchLine(std::string_view line, Inputs& scratch, std::string& out, Trace* trace = nullptr);
 
 }  // namespace paintcalc::cli

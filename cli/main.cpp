@@ -3,6 +3,8 @@
 //   paintcalc-cli --describe <unit>
 //   paintcalc-cli <unit> [Control=text]...
 //   paintcalc-cli --batch        (lines "<unit>\t<Control>=<text>\t..." on standard input)
+//   paintcalc-cli --trace <unit> [Control=text]...   and   paintcalc-cli --trace --batch
+//                                (after a RESULT, how each written field was obtained)
 //   paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv]
 #include <unistd.h>
 
@@ -66,7 +68,7 @@ int Describe(const std::string& unit) {
 
 // Reads standard input in blocks and answers each line as soon as its newline is in; memory
 // stays that of the longest line and one block of answers, however long the schedule.
-int Batch() {
+int Batch(Trace* trace) {
     std::vector<char> buf(1 << 16);
     size_t kept = 0;  // the start of an unfinished line, at the front of buf
     std::string out;
@@ -78,7 +80,7 @@ int Batch() {
     };
     auto answer = [&](std::string_view line) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        AppendBatchLine(line, in, out);
+        AppendBatchLine(line, in, out, trace);
         if (out.size() > (1 << 16)) flush();
     };
     bool failed = false;
@@ -112,7 +114,8 @@ int Usage() {
         "usage: paintcalc-cli --list\n"
         "       paintcalc-cli --describe <unit>\n"
         "       paintcalc-cli <unit> [Control=text]...\n"
-        "       paintcalc-cli --batch   < lines of <unit>\\t<Control>=<text>\\t...\n",
+        "       paintcalc-cli --batch   < lines of <unit>\\t<Control>=<text>\\t...\n"
+        "       paintcalc-cli --trace <unit> [Control=text]...  |  --trace --batch\n",
         stderr);
     return kUsage;
 }
@@ -120,12 +123,19 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // --trace first: the same run, with the trace lines after each RESULT.
+    Trace trace;
+    Trace* const traced = argc > 1 && std::string_view(argv[1]) == "--trace" ? &trace : nullptr;
+    if (traced) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) return Usage();
     const std::string first = argv[1];
-    if (first == "--list" && argc == 2) return List();
-    if (first == "--describe" && argc == 3) return Describe(argv[2]);
-    if (first == "--batch" && argc == 2) return Batch();
-    if (first == "--schedule" && argc >= 3) return ScheduleCommand(argc, argv, 2);
+    if (first == "--list" && argc == 2 && !traced) return List();
+    if (first == "--describe" && argc == 3 && !traced) return Describe(argv[2]);
+    if (first == "--batch" && argc == 2) return Batch(traced);
+    if (first == "--schedule" && argc >= 3 && !traced) return ScheduleCommand(argc, argv, 2);
     if (first.rfind("--", 0) == 0) return Usage();
     const CalculatorDef* def = Built(first);
     if (!def) {
@@ -141,8 +151,9 @@ int main(int argc, char* argv[]) {
             return kUsage;
         }
     }
-    const Outcome o = Calculate(def->rule, in);
-    const std::string out = OutcomeLine(o) + '\n';
+    const Outcome o = Calculate(def->rule, in, traced);
+    std::string out = OutcomeLine(o) + '\n';
+    if (traced) AppendTraceLines(trace, out);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return ExitCode(o);
 }

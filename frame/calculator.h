@@ -62,38 +62,92 @@ class Inputs {
     std::vector<Tick> ticks_;
 };
 
-// What a calculator's rule sees and does during one press. The operations that end the
-// press (fail, a failed conversion, a value too large to round) unwind out of the rule;
-// Calculate() turns them into the Outcome.
+class TraceRecorder;
+
+// A factor of a window's table with the reason that chose it: the condition texts of the ticked
+// boxes and the table row or band, in the window's own words.
+struct Factor {
+    Extended value;
+    std::string_view reason;
+};
+
+// A number in a rule's arithmetic: its extended value and, when the press is traced, the
+// expression that gave it. The operators compute exactly as the same operators on the values, in
+// the order written; only a traced press pays for the expression.
+class Term {
+  public:
+    Term() = default;
+    Term(Extended v) : v_(v) {}  // NOLINT(google-explicit-constructor): constants of a rule
+    Extended value() const { return v_; }
+
+    friend Term operator*(const Term& a, const Term& b) { return Combine(a, '*', b, a.v_ * b.v_); }
+    friend Term operator/(const Term& a, const Term& b) { return Combine(a, '/', b, a.v_ / b.v_); }
+    friend Term operator+(const Term& a, const Term& b) { return Combine(a, '+', b, a.v_ + b.v_); }
+    // A factor of a table: the product, and the factor with its reason among the becauses.
+    friend Term operator*(const Term& a, const Factor& f) {
+        Term r(a.v_ * f.value);
+        if (a.rec_) r.applied(a, f);
+        return r;
+    }
+    Term& operator*=(const Factor& f) { return *this = *this * f; }
+    Term& operator+=(const Term& t) { return *this = *this + t; }
+
+  private:
+    friend class Press;
+    friend class TraceRecorder;
+    static Term Combine(const Term& a, char op, const Term& b, Extended v) {
+        Term r(v);
+        if (a.rec_ || b.rec_) r.combined(a, op, b);
+        return r;
+    }
+    void combined(const Term& a, char op, const Term& b);  // the traced arm, out of line
+    void applied(const Term& a, const Factor& f);
+
+    Extended v_ = 0.0L;
+    TraceRecorder* rec_ = nullptr;  // null: not traced
+    std::uint32_t node_ = 0;        // the expression in rec_
+};
+
+// What a calculator's rule sees and does during one press. The first operation that ends the
+// press (fail, a failed conversion, a value too large to round) gives its outcome; the rule then
+// returns, and whatever else it might still call changes nothing.
 class Press {
   public:
-    explicit Press(const Inputs& inputs) : inputs_(inputs) {}
+    explicit Press(const Inputs& inputs, TraceRecorder* recorder = nullptr)
+        : inputs_(inputs), recorder_(recorder) {
+        outcome_.results.reserve(8);  // one allocation for the result fields of any window
+    }
 
     // The emptiness test: the text has length zero (spaces are not empty).
     bool empty(std::string_view field) const { return inputs_.text(field).empty(); }
     std::string_view text(std::string_view field) const { return inputs_.text(field); }
     bool ticked(std::string_view box) const { return inputs_.ticked(box); }
 
-    // ParseNumber of the field's text; a text that is not a number ends the press
-    // with the conversion-error box naming that text.
-    Extended number(std::string_view field) const;
+    // ParseNumber of the field's text into v. A text that is not a number ends the press with
+    // the conversion-error box naming that text: false, and the rule returns.
+    [[nodiscard]] bool number(std::string_view field, Term& v);
 
     // Ends the press with an input error: focus moves to `focus` (empty: stays), then the message.
-    [[noreturn]] void fail(std::string_view focus, std::string_view message) const;
+    // Written `return p.fail(...);` in a rule.
+    void fail(std::string_view focus, std::string_view message);
 
-    // RoundHalfUp of v handed over as a double; a value too large ends the press with
-    // the floating-point error box.
-    Extended round(Extended v, int decimals) const;
+    // Writes RoundHalfUp(v, decimals) (v handed over as a double) as FormatNumber into a result
+    // field; a field written twice keeps its place and shows the last value. A value too large
+    // to round ends the press with the floating-point error box: false.
+    bool show(std::string_view field, const Term& v, int decimals);
 
-    // Writes FormatNumber(v) into a result field (a field written twice keeps its place
-    // and shows the last value).
-    void show(std::string_view field, Extended v);
+    // The press has its outcome: an error, after which nothing is written.
+    bool ended() const { return ended_; }
 
-    std::vector<std::pair<std::string, std::string>>& results() { return results_; }
+    Outcome take() { return std::move(outcome_); }
 
   private:
+    void end(Outcome::Kind kind, std::string_view focus, std::string_view message);
+
     const Inputs& inputs_;
-    std::vector<std::pair<std::string, std::string>> results_;
+    TraceRecorder* recorder_;
+    bool ended_ = false;
+    Outcome outcome_;
 };
 
 using Rule = void (*)(Press&);
@@ -101,7 +155,7 @@ using Rule = void (*)(Press&);
 // Runs one press of a calculator's rule.
 Outcome Calculate(Rule rule, const Inputs& inputs);
 // The same press, also recording how each result was obtained into *trace (filled on a result;
-// cleared otherwise).
+// cleared otherwise). A null trace records nothing.
 Outcome Calculate(Rule rule, const Inputs& inputs, Trace* trace);
 
 inline constexpr const char* kFpErrorText = "Invalid floating point operation.";

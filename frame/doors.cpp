@@ -16,7 +16,7 @@ int CountTicked(const Press& press, std::initializer_list<std::string_view> boxe
         std::count_if(boxes.begin(), boxes.end(), [&](std::string_view b) { return press.ticked(b); }));
 }
 
-void ApplyDoorRules(Press& press, Extended area, const std::vector<DoorRule>& rules, Extended sashes) {
+void ApplyDoorRules(Press& press, const Term& area, const std::vector<DoorRule>& rules, Extended sashes) {
     for (const DoorRule& rule : rules) {
         const bool matches = std::all_of(rule.ticked.begin(), rule.ticked.end(),
                                          [&](const std::string& b) { return press.ticked(b); }) &&
@@ -24,9 +24,9 @@ void ApplyDoorRules(Press& press, Extended area, const std::vector<DoorRule>& ru
                                           [&](const std::string& b) { return press.ticked(b); }) &&
                              (rule.sashes == 0 || sashes == rule.sashes);
         if (!matches) continue;
-        Extended v = area;
-        for (Extended factor : rule.factors) v *= factor;
-        press.show(kDoorResultField, press.round(v, 2));
+        Term v = area;
+        for (const Factor& factor : rule.factors) v *= factor;
+        if (!press.show(kDoorResultField, v, 2)) return;
     }
 }
 

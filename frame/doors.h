@@ -18,6 +18,9 @@ namespace paintcalc {
 inline constexpr const char* kDoorAreaMessage = "Введите площадь дверных проемов !";
 inline constexpr const char* kDoorOnlyOneCasingMessage = "Оставьте только одну галочку для наличников!";
 
+// The reason of the pre-oiled factor of the door windows.
+inline constexpr std::string_view kDoorPreOiled = "детали проолифленные";
+
 // The result field of every door window.
 inline constexpr const char* kDoorResultField = "Edit4";
 
@@ -29,14 +32,14 @@ int CountTicked(const Press& press, std::initializer_list<std::string_view> boxe
 struct DoorRule {
     std::vector<std::string> ticked;
     std::vector<std::string> clear;
-    std::vector<Extended> factors;  // the product is area x factors[0] x factors[1] ..., left to right
+    std::vector<Factor> factors;  // the product is area x factors[0] x factors[1] ..., left to right
     int sashes = 0;
 };
 
 // Runs the rules in their order. Every rule that matches forms its product from the area,
 // rounds it to hundredths and writes it into the result field, so where several match the
 // last one's value is the one shown.
-void ApplyDoorRules(Press& press, Extended area, const std::vector<DoorRule>& rules, Extended sashes = 0);
+void ApplyDoorRules(Press& press, const Term& area, const std::vector<DoorRule>& rules, Extended sashes = 0);
 
 using NamedText = std::pair<std::string, std::string>;  // control name, text
 

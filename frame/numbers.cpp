@@ -195,44 +195,14 @@ bool ExactDigits(Extended v, Digits18& out) {
 
 }  // namespace
 
-std::string FormatNumber(Extended v) {
-    if (std::isnan(v)) return "NAN";
-    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-    if (v == 0.0L) return "0";
-    char out[48];
-    size_t n = 0;
-    if (v < 0) {
-        out[n++] = '-';
-        v = -v;
-    }
-    // 18 significant digits first, then rounded half up to 15 on the decimal digits: the
-    // 16th digit decides, the 17th and 18th do not.
-    Digits18 d18;
-    if (!ExactDigits(v, d18)) d18 = LibraryDigits(v);
-    std::uint64_t d15 = d18.digits / 1000;
-    // value = 0.D * 10^pointPos
-    int pointPos = d18.exp10 + 1;
-    if (d18.digits % 1000 >= 500) ++d15;
-    if (d15 == 1000000000000000ULL) {
-        d15 /= 10;
-        ++pointPos;
-    }
-    if (d15 == 0) return "0";  // cannot happen for a non-zero value; kept for safety
-    // The 15 digits without their trailing zeros (at most 14 of them, as d15 >= 10^14).
-    size_t count = 15;
-    for (const auto& [power, zeros] :
-         {std::pair<std::uint64_t, size_t>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
-        if (d15 % power == 0) {
-            d15 /= power;
-            count -= zeros;
-        }
-    }
-    char digits[15];
-    for (size_t k = count; k > 0; --k) {
-        digits[k - 1] = static_cast<char>('0' + d15 % 10);
-        d15 /= 10;
-    }
+namespace {
 
+// The general format of `digits` (no trailing zeros, count of them) with the first digit at
+// 10^(pointPos - 1): fixed where the point falls within the precision, else d,dddE<exp>.
+std::string Layout(bool negative, const char* digits, size_t count, int pointPos, int precision) {
+    char out[64];
+    size_t n = 0;
+    if (negative) out[n++] = '-';
     auto put = [&](const char* p, size_t len) {
         std::memcpy(out + n, p, len);
         n += len;
@@ -241,7 +211,7 @@ std::string FormatNumber(Extended v) {
         std::memset(out + n, '0', len);
         n += len;
     };
-    if (pointPos <= 15 && pointPos >= -3) {
+    if (pointPos <= precision && pointPos >= -3) {
         if (pointPos <= 0) {
             put("0,", 2);
             zeros(static_cast<size_t>(-pointPos));
@@ -265,6 +235,93 @@ std::string FormatNumber(Extended v) {
         n = static_cast<size_t>(res.ptr - out);
     }
     return std::string(out, n);
+}
+
+Digits18 DigitsOf(Extended v) {
+    Digits18 d18;
+    if (!ExactDigits(v, d18)) d18 = LibraryDigits(v);
+    return d18;
+}
+
+}  // namespace
+
+std::string FormatNumber(Extended v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+    if (v == 0.0L) return "0";
+    const bool negative = v < 0;
+    if (negative) v = -v;
+    // 18 significant digits first, then rounded half up to 15 on the decimal digits: the
+    // 16th digit decides, the 17th and 18th do not.
+    const Digits18 d18 = DigitsOf(v);
+    std::uint64_t d15 = d18.digits / 1000;
+    // value = 0.D * 10^pointPos
+    int pointPos = d18.exp10 + 1;
+    if (d18.digits % 1000 >= 500) ++d15;
+    if (d15 == 1000000000000000ULL) {
+        d15 /= 10;
+        ++pointPos;
+    }
+    if (d15 == 0) return "0";  // cannot happen for a non-zero value; kept for safety
+    // The 15 digits without their trailing zeros (at most 14 of them, as d15 >= 10^14).
+    size_t count = 15;
+    for (const auto& [power, zeros] :
+         {std::pair<std::uint64_t, size_t>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
+        if (d15 % power == 0) {
+            d15 /= power;
+            count -= zeros;
+        }
+    }
+    char digits[15];
+    for (size_t k = count; k > 0; --k) {
+        digits[k - 1] = static_cast<char>('0' + d15 % 10);
+        d15 /= 10;
+    }
+    return Layout(negative, digits, count, pointPos, 15);
+}
+
+std::string FormatNumber18(Extended v) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+    if (v == 0.0L) return "0";
+    const bool negative = v < 0;
+    if (negative) v = -v;
+    const Digits18 d18 = DigitsOf(v);
+    std::uint64_t d = d18.digits;
+    size_t count = 18;
+    while (d % 10 == 0) {
+        d /= 10;
+        --count;
+    }
+    char digits[18];
+    for (size_t k = count; k > 0; --k) {
+        digits[k - 1] = static_cast<char>('0' + d % 10);
+        d /= 10;
+    }
+    return Layout(negative, digits, count, d18.exp10 + 1, 18);
+}
+
+std::string ExactNumberText(Extended v) {
+    if (!std::isfinite(v)) return FormatNumber(v);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s;
+    for (const char* p = buf; p < res.ptr; ++p) {
+        if (*p == '.') {
+            s += ',';
+        } else if (*p == 'e') {
+            s += 'E';
+            ++p;
+            if (*p == '-') s += '-';
+            ++p;
+            while (p + 1 < res.ptr && *p == '0') ++p;  // "1e+05" -> "1E5"
+            s.append(p, static_cast<size_t>(res.ptr - p));
+            break;
+        } else {
+            s += *p;
+        }
+    }
+    return s;
 }
 
 }  // namespace paintcalc

@@ -31,4 +31,12 @@ std::optional<double> RoundHalfUp(double x, int d);
 // The general format with 15 significant digits and a decimal comma (1,5; 1E15; 9E-5; 0).
 std::string FormatNumber(Extended v);
 
+// The same format with up to 18 significant digits (the digits of v correctly rounded, trailing
+// zeros dropped): a value before rounding, as a press's trace shows it.
+std::string FormatNumber18(Extended v);
+
+// The shortest decimal text, with a decimal comma and an E exponent ("2,5", "1E20", "-0,75"), that
+// a correctly rounding reader turns back into exactly v: the numbers of a trace's expressions.
+std::string ExactNumberText(Extended v);
+
 }  // namespace paintcalc

@@ -6,11 +6,11 @@
 namespace paintcalc {
 
 void CheckAreaAndSashCount(Press& press, std::string_view areaMessage) {
-    if (press.empty("Edit2")) press.fail("Edit2", areaMessage);
-    if (press.empty("Edit3")) press.fail("Edit3", "Введите количество переплетов !");
+    if (press.empty("Edit2")) return press.fail("Edit2", areaMessage);
+    if (press.empty("Edit3")) return press.fail("Edit3", "Введите количество переплетов !");
     // Compared as text: 1,0, 01 and "2," fail although their values are 1 or 2.
     const std::string_view sashes = press.text("Edit3");
-    if (sashes != "1" && sashes != "2") press.fail("Edit3", "Введите количество переплетов 1 или 2!");
+    if (sashes != "1" && sashes != "2") return press.fail("Edit3", "Введите количество переплетов 1 или 2!");
 }
 
 int OpeningTicks::count(std::initializer_list<std::string_view> boxes) const {
@@ -22,13 +22,13 @@ int OpeningTicks::count(std::initializer_list<std::string_view> boxes) const {
 
 void OpeningTicks::exactlyOneOf(std::initializer_list<std::string_view> rowBoxes) const {
     const int rows = count(rowBoxes);
-    if (rows >= 2) fail(kOnlyOneTickMessage);
-    if (rows == 0) fail(kPutTickMessage);
+    if (rows >= 2) return fail(kOnlyOneTickMessage);
+    if (rows == 0) return fail(kPutTickMessage);
 }
 
-Extended OpeningCell::of(Extended area) const {
-    Extended v = area;
-    for (Extended f : factors_) v *= f;
+Term OpeningCell::of(const Term& area) const {
+    Term v = area;
+    for (const Factor& f : factors_) v *= f;
     return v;
 }
 
@@ -37,7 +37,8 @@ bool OpeningRow::selectedBy(const Press& press) const {
     return glazing.empty() || press.ticked(glazing) == glazed;
 }
 
-const OpeningCell* OpeningRow::cell(Extended n, bool oiled) const {
+const OpeningCell* OpeningRow::cell(const Term& sashes, bool oiled) const {
+    const Extended n = sashes.value();
     if (n == 1.0L) return oiled ? &oneOiled : &one;
     if (n == 2.0L) return oiled ? &twoOiled : &two;
     return nullptr;
@@ -45,14 +46,16 @@ const OpeningCell* OpeningRow::cell(Extended n, bool oiled) const {
 
 void OpeningRule(Press& press, OpeningTickTests tickTests, const std::vector<OpeningRow>& table) {
     CheckAreaAndSashCount(press, kOpeningAreaMessage);
+    if (press.ended()) return;
     tickTests(OpeningTicks(press));
-    const Extended area = press.number("Edit2");
-    const Extended sashes = press.number("Edit3");
+    if (press.ended()) return;
+    Term area, sashes;
+    if (!press.number("Edit2", area) || !press.number("Edit3", sashes)) return;
     const bool oiled = press.ticked("CheckBox4");
     for (const OpeningRow& row : table) {
         if (!row.selectedBy(press)) continue;
         const OpeningCell* cell = row.cell(sashes, oiled);
-        if (cell && !cell->empty()) press.show("Edit4", press.round(cell->of(area), 2));
+        if (cell && !cell->empty()) press.show("Edit4", cell->of(area), 2);
         return;
     }
 }

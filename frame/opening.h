@@ -23,39 +23,45 @@ void CheckAreaAndSashCount(Press& press, std::string_view areaMessage);
 
 inline constexpr std::string_view kOpeningAreaMessage = "Введите площадь оконных проемов !";
 
+// The reasons of the factors every window-opening table shares.
+inline constexpr std::string_view kOpeningPreOiled = "детали проолифленные";
+inline constexpr std::string_view kOpeningTripleGlazing = "с тройным остеклением";
+
 // What a window's tick tests see: the ticks and the sash-count text. A failing tick test
 // reports its message and moves no focus.
 class OpeningTicks {
   public:
-    explicit OpeningTicks(const Press& press) : press_(press) {}
+    explicit OpeningTicks(Press& press) : press_(press) {}
 
     bool ticked(std::string_view box) const { return press_.ticked(box); }
     int count(std::initializer_list<std::string_view> boxes) const;
     // The sash-count text, already known to be "1" or "2".
     std::string_view sashes() const { return press_.text("Edit3"); }
-    [[noreturn]] void fail(std::string_view message) const { press_.fail("", message); }
+    // Ends the press; written `return t.fail(...);`.
+    void fail(std::string_view message) const { press_.fail("", message); }
 
     // The usual pair: two or more of the row boxes ticked ("Оставьте только одну галочку !"),
     // then none of them ("Поставьте галочку !").
     void exactlyOneOf(std::initializer_list<std::string_view> rowBoxes) const;
 
   private:
-    const Press& press_;
+    Press& press_;
 };
 
 using OpeningTickTests = void (*)(const OpeningTicks&);
 
 // One cell of a factor table: the factors that multiply the area, left to right in extended
-// precision, in the order the table lists them. An empty cell is one the tick tests rule out.
+// precision, in the order the table lists them, each with its reason. An empty cell is one the
+// tick tests rule out.
 class OpeningCell {
   public:
     OpeningCell() = default;
-    OpeningCell(std::initializer_list<Extended> factors) : factors_(factors) {}
+    OpeningCell(std::initializer_list<Factor> factors) : factors_(factors) {}
     bool empty() const { return factors_.empty(); }
-    Extended of(Extended area) const;
+    Term of(const Term& area) const;
 
   private:
-    std::vector<Extended> factors_;
+    std::vector<Factor> factors_;
 };
 
 // One row of a factor table: the row box that selects it and, for rows that come with and
@@ -69,7 +75,7 @@ struct OpeningRow {
     bool selectedBy(const Press& press) const;
     // The cell for the sash count n (compared as a number with 1 and 2) and the pre-oiled tick;
     // nullptr when n is neither.
-    const OpeningCell* cell(Extended n, bool oiled) const;
+    const OpeningCell* cell(const Term& sashes, bool oiled) const;
 };
 
 // "Расчитать" of the window-opening calculators:

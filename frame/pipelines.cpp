@@ -45,10 +45,14 @@ CalculatorDef PipelineCalculator(const PipelineWindow& w, Rule rule) {
 }
 
 void PipelineTotal(Press& p, const PipelineRow* rows, int rowCount) {
-    Extended total = 0.0L;
-    for (int i = 0; i < rowCount; ++i)
-        total += p.empty(rows[i].field) ? 0.0L : p.number(rows[i].field) * rows[i].perMetre;
-    p.show("Edit1", p.round(total, 2));
+    Term total = 0.0L;
+    for (int i = 0; i < rowCount; ++i) {
+        if (p.empty(rows[i].field)) continue;  // no metres: adding 0 would change nothing
+        Term metres;
+        if (!p.number(rows[i].field, metres)) return;
+        total += metres * Factor{rows[i].perMetre, rows[i].text};
+    }
+    p.show("Edit1", total, 2);
 }
 
 }  // namespace paintcalc

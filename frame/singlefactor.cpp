@@ -69,10 +69,13 @@ CalculatorDef SingleFactorCalculator(const SingleFactorWindow& w, Rule rule) {
     return def;
 }
 
-void SingleFactorRule(Press& press, Extended k) {
-    Extended v = press.empty("Edit2") ? 0.0L : press.number("Edit2") * k;
-    v = press.round(v, 2);
-    press.show("Edit1", v);
+void SingleFactorRule(Press& press, Factor k) {
+    Term v = 0.0L;  // an empty field
+    if (!press.empty("Edit2")) {
+        if (!press.number("Edit2", v)) return;
+        v *= k;
+    }
+    press.show("Edit1", v, 2);
 }
 
 }  // namespace paintcalc

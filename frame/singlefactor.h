@@ -29,6 +29,6 @@ struct SingleFactorWindow {
 CalculatorDef SingleFactorCalculator(const SingleFactorWindow& window, Rule rule);
 
 // "Расчитать" of the family: V = Edit2 x k (0 when Edit2 is empty), rounded to hundredths, into Edit1.
-void SingleFactorRule(Press& press, Extended k);
+void SingleFactorRule(Press& press, Factor k);
 
 }  // namespace paintcalc

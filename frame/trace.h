@@ -17,7 +17,7 @@ struct TraceFactor {
 struct TraceInput {
     std::string field;  // "Edit2"
     std::string text;   // the field text as read
-    std::string value;  // the parsed value, FormatNumber with up to 18 significant digits
+    std::string value;  // the parsed value, exactly: the shortest text that reads back as it
 };
 
 struct TraceStep {
@@ -26,6 +26,7 @@ struct TraceStep {
     std::string unrounded;   // the value of the expression, up to 18 significant digits
     std::string shown;       // the text the field shows
     std::vector<TraceFactor> because;
+    int decimals = 2;  // the rounding that turned `unrounded` into `shown`
 };
 
 struct Trace {
@@ -36,5 +37,10 @@ struct Trace {
         steps.clear();
     }
 };
+
+// A trace as the headless tool prints it after the outcome line: for each step
+// "TRACE <Field> <expression> = <unrounded> -> <shown>", then its "BECAUSE <Field> <factor> <reason>"
+// lines; each line ends in a newline.
+void AppendTraceLines(const Trace& trace, std::string& out);
 
 }  // namespace paintcalc

@@ -280,10 +280,10 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
         if (r.state != RowResult::State::Computed || now.size() != row.shown.size()) {
             r.shownDiffers = true;
         } else {
-            for (const auto& [field, text] : row.shown) {
+            for (const auto& stored : row.shown) {
                 const auto it = std::find_if(now.begin(), now.end(),
-                                             [&](const auto& p) { return SameName(p.first, field); });
-                if (it == now.end() || it->second != text) r.shownDiffers = true;
+                                             [&](const auto& p) { return SameName(p.first, stored.first); });
+                if (it == now.end() || it->second != stored.second) r.shownDiffers = true;
             }
         }
     }

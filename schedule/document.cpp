@@ -70,7 +70,7 @@ class Reader final : public nlohmann::json_sax<Json> {
     bool binary(binary_t&) override { return scalar(Json(nullptr)); }
 
     bool string(string_t& s) override {
-        if (!capture_.empty()) return scalar(Json(std::move(s)));
+        if (!capture_.empty() || stack_.empty()) return scalar(Json(std::move(s)));
         switch (top()) {
             case Ctx::Top:
                 if (key_ == "format") {

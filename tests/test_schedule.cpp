@@ -128,6 +128,7 @@ void TestSchedule::rowTakesFormulaValue() {
         ComputeRow(Row("ОК-1", "oknarazdvizh", {{"Edit2", "30,87"}, {"Edit3", "2"}}, {"CheckBox1"}));
     QCOMPARE(Q(OutcomeLine(byFormula.outcome)), Q(OutcomeLine(byValue.outcome)));
     QCOMPARE(Q(byFormula.area), QString("86,44"));
+    QCOMPARE(Q(FactorsText(byFormula)), QString("×2,8"));
     QCOMPARE(int(byFormula.resolved.size()), 1);
     QCOMPARE(Q(byFormula.resolved[0].second), QString("30,87"));
 }
@@ -237,6 +238,9 @@ void TestSchedule::unusable_data() {
                                            << "нет номера версии файла («version»: целое число от 1)";
     QTest::newRow("other format -> foreign")
         << "{\"format\": \"other\", \"version\": 1}" << int(S::Foreign)
+        << QString::fromUtf8("это не файл ведомости окраски: нет «\"format\": \"paintcalc-schedule\"»");
+    QTest::newRow("a text -> foreign")
+        << "\"paintcalc-schedule\"" << int(S::Foreign)
         << QString::fromUtf8("это не файл ведомости окраски: нет «\"format\": \"paintcalc-schedule\"»");
     QTest::newRow("a list -> foreign")
         << "[1, 2]" << int(S::Foreign)
@@ -414,7 +418,7 @@ void TestSchedule::csvBytes() {
         "Примечание;\r\n"
         "\r\n"
         "№;Марка;Элемент;Измерение;Условия;Коэффициенты;Площадь окраски, м2;Примечание;Сообщение\r\n"
-        "1;М-1;моек и раковин;площадь горизонтальной проекции моек и раковин: 0,5+0,1 = 0,6;;;1,20;;\r\n"
+        "1;М-1;моек и раковин;площадь горизонтальной проекции моек и раковин: 0,5+0,1 = 0,6;;×2;1,20;;\r\n"
         "2;bad;моек и раковин;площадь горизонтальной проекции моек и раковин: 1,2,3;;;;;'1,2,3' is not a "
         "valid "
         "floating point value.\r\n"

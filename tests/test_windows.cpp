@@ -45,9 +45,10 @@ paintcalc::CalculatorDef& CheckedWindow() {
         d.resultFields = {"Edit4"};
         d.errorField = "Edit4";
         d.rule = [](paintcalc::Press& p) {
-            if (p.empty("Edit2")) p.fail("Edit2", "Введите !");
-            if (p.ticked("CheckBox1")) p.fail("", "Поставьте галочку !");
-            p.show("Edit4", p.round(p.number("Edit2"), 2));
+            if (p.empty("Edit2")) return p.fail("Edit2", "Введите !");
+            if (p.ticked("CheckBox1")) return p.fail("", "Поставьте галочку !");
+            paintcalc::Term v;
+            if (p.number("Edit2", v)) p.show("Edit4", v, 2);
         };
         return d;
     }();

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# paintcalc-cli --schedule: each row's outcome and the totals, the exit codes, and the exports,
+# the XLSX read back with openpyxl (formulas present, values right) and the CSV compared byte
+# for byte.
+#   tests/schedule_cli_test.sh BIN_DIR
+set -uo pipefail
+cli=$(cd "$1" && pwd)/paintcalc-cli
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+# A Python with openpyxl (Debian's python3-openpyxl is in the system's python3).
+python=
+for p in python3 /usr/bin/python3; do
+    if "$p" -c 'import openpyxl' 2>/dev/null; then python=$p; break; fi
+done
+[[ -n $python ]] || { echo "FAIL: no python3 with openpyxl (python3-openpyxl)"; exit 1; }
+
+cat >"$work/house.paintcalc" <<'JSON'
+{"format": "paintcalc-schedule", "version": 1,
+ "header": {"object": "Дом; Садовая 5", "estimator": "Иванов", "date": "17.12.2026", "note": ""},
+ "rows": [
+  {"mark": "ОК-1, кухня", "unit": "oknarazdvizh", "fields": {"Edit2": "1,5*1,2*14 + 0,9*2,1*3", "Edit3": "2"},
+   "ticks": ["CheckBox1"], "note": "", "shown": {"Edit4": "86,44"}},
+  {"mark": "Д-1", "unit": "dverigluhie", "fields": {"Edit2": "0,9*2,1*4"}, "ticks": ["CheckBox1"], "note": ""},
+  {"mark": "Р-1", "unit": "chugunradiator", "fields": {"Edit2": "7+7+10"}, "ticks": [], "note": "", "shown": {"Edit1": "1"}},
+  {"mark": "Т-1", "unit": "kalkulyat61", "fields": {"Edit3": "57", "Edit1": "2,7*5"}, "ticks": [], "note": ""}
+ ]}
+JSON
+# The same rows with a failing one and an unknown calculator.
+sed -e 's/"7+7+10"/"7+7+"/' -e 's/"unit": "kalkulyat61"/"unit": "pipes"/' "$work/house.paintcalc" >"$work/broken.paintcalc"
+
+expect() {  # expect NAME EXIT-CODE FILE -- command...
+    local name=$1 code=$2 want=$3
+    shift 4
+    local got rc
+    got=$("$@" 2>&1)
+    rc=$?
+    [[ $rc == "$code" ]] || fail "$name: exit $rc, expected $code"
+    [[ $got == "$want" ]] || fail "$name: printed"$'\n'"$got"$'\n'"expected"$'\n'"$want"
+}
+
+expect "all rows computed" 0 "1	ОК-1, кухня	RESULT Edit4=86,44
+2	Д-1	RESULT Edit4=18,14
+3	Р-1	RESULT Edit1=5,86
+3	Р-1	STORED_DIFFERS Edit1=1
+4	Т-1	RESULT Edit28=2,42 Edit19=2,417 Edit20=0 Edit21=0 Edit22=0 Edit23=0 Edit24=0 Edit11=0 Edit18=0 Edit27=0
+UNIT	kalkulyat61	2,42	0,0242	1	0
+UNIT	chugunradiator	5,86	0,0586	1	0
+UNIT	oknarazdvizh	86,44	0,8644	1	0
+UNIT	dverigluhie	18,14	0,1814	1	0
+GROUP	Трубы	2,42	0,0242	1	0
+GROUP	Санитарные приборы и радиаторы	5,86	0,0586	1	0
+GROUP	Окна	86,44	0,8644	1	0
+GROUP	Двери	18,14	0,1814	1	0
+TOTAL	Всего	112,86	1,1286	4	0" -- "$cli" --schedule "$work/house.paintcalc"
+
+expect "some rows failed" 1 "1	ОК-1, кухня	RESULT Edit4=86,44
+2	Д-1	RESULT Edit4=18,14
+3	Р-1	ROW_ERROR Edit2 количество секций радиатора: (при длине секции - 93 мм, высоте - 588 мм): ожидалось число после «+», позиция 5
+3	Р-1	STORED_DIFFERS Edit1=1
+4	Т-1	ROW_ERROR - неизвестный калькулятор «pipes»
+UNIT	chugunradiator	0,00	0,0000	0	1
+UNIT	oknarazdvizh	86,44	0,8644	1	0
+UNIT	dverigluhie	18,14	0,1814	1	0
+GROUP	Санитарные приборы и радиаторы	0,00	0,0000	0	1
+GROUP	Окна	86,44	0,8644	1	0
+GROUP	Двери	18,14	0,1814	1	0
+TOTAL	Всего	104,58	1,0458	2	2" -- "$cli" --schedule "$work/broken.paintcalc"
+
+expect "missing file" 2 "paintcalc-cli: $work/none.paintcalc: файл не открывается" -- "$cli" --schedule "$work/none.paintcalc"
+head -c 200 "$work/house.paintcalc" >"$work/cut.paintcalc"
+expect "damaged file" 2 "paintcalc-cli: $work/cut.paintcalc: строка 4, столбец 23: файл поврежден: файл оборван" -- \
+    "$cli" --schedule "$work/cut.paintcalc"
+sed 's/"version": 1/"version": 3/' "$work/house.paintcalc" >"$work/newer.paintcalc"
+expect "newer file" 2 "paintcalc-cli: $work/newer.paintcalc: файл записан более новой версией программы (версия файла 3, эта программа читает версию 1); откройте его в новой версии" -- \
+    "$cli" --schedule "$work/newer.paintcalc"
+expect "export of an unknown kind" 64 "paintcalc-cli: --export writes OUT.xlsx or OUT.csv, not '$work/out.ods'" -- \
+    "$cli" --schedule "$work/house.paintcalc" --export "$work/out.ods"
+[[ ! -e $work/out.ods ]] || fail "an unknown export kind wrote a file"
+
+# CSV: byte-order mark, ';', decimal commas, CRLF, quoting.
+"$cli" --schedule "$work/house.paintcalc" --export "$work/house.csv" >/dev/null || fail "csv export exit $?"
+printf '\xEF\xBB\xBF%s\r\n' \
+    'Ведомость подсчета площадей окраски' \
+    'Объект;"Дом; Садовая 5"' \
+    'Составил;Иванов' \
+    'Дата;17.12.2026' \
+    'Примечание;' \
+    '' \
+    '№;Марка;Элемент;Измерение;Условия;Коэффициенты;Площадь окраски, м2;Примечание;Сообщение' \
+    '1;ОК-1, кухня;оконных проемов с раздельными переплетами;"площадь оконных проемов по наружному обводу коробок: 1,5*1,2*14 + 0,9*2,1*3 = 30,87; количество переплетов (1 или 2): 2";Стены каменные, состав заполнения: коробка, переплет, подоконная доска;×2,8;86,44;;' \
+    '2;Д-1;дверных проемов с глухими дверными полотнами;площадь дверных проемов по наружному обводу коробок: 0,9*2,1*4 = 7,56;Стены каменные, состав заполнения: коробка, полотно;×2,4;18,14;;' \
+    '3;Р-1;чугунных радиаторов МС-140 500;количество секций радиатора: (при длине секции - 93 мм, высоте - 588 мм): 7+7+10 = 24;;×0,244;5,86;;' \
+    '4;Т-1;труб;"наружный диаметр труб в мм: (труба 1): 57; м.п. труб: (труба 1): 2,7*5 = 13,5";;;2,42;;' \
+    '' \
+    'Итоги;м2;100 м2;строк;не учтено' \
+    'труб;2,42;0,0242;1;0' \
+    'чугунных радиаторов МС-140 500;5,86;0,0586;1;0' \
+    'оконных проемов с раздельными переплетами;86,44;0,8644;1;0' \
+    'дверных проемов с глухими дверными полотнами;18,14;0,1814;1;0' \
+    'Трубы;2,42;0,0242;1;0' \
+    'Санитарные приборы и радиаторы;5,86;0,0586;1;0' \
+    'Окна;86,44;0,8644;1;0' \
+    'Двери;18,14;0,1814;1;0' \
+    'Всего;112,86;1,1286;4;0' | sed '2,$s/^\xEF\xBB\xBF//' >"$work/want.csv"
+cmp -s "$work/house.csv" "$work/want.csv" || { fail "csv bytes differ:"; diff "$work/want.csv" "$work/house.csv"; }
+
+# XLSX: read back with openpyxl, formulas and their values.
+"$cli" --schedule "$work/broken.paintcalc" --export "$work/broken.xlsx" >/dev/null
+[[ $? == 1 ]] || fail "xlsx export of a schedule with failed rows: exit code"
+"$python" - "$work/broken.xlsx" <<'PY' || fail "xlsx content"
+import sys, openpyxl
+path = sys.argv[1]
+f = openpyxl.load_workbook(path, data_only=False).active
+v = openpyxl.load_workbook(path, data_only=True).active
+def row(ws, r): return [c.value for c in ws[r]]
+errors = []
+def check(what, got, want):
+    if got != want: errors.append(f'{what}: {got!r} != {want!r}')
+check('title', f['A1'].value, 'Ведомость подсчета площадей окраски')
+check('object', f['B2'].value, 'Дом; Садовая 5')
+check('heading', row(f, 7)[:8], ['№', 'Марка', 'Элемент', 'Группа', 'Измерение', 'Условия', 'Коэффициенты', 'Площадь окраски, м2'])
+check('row 1', row(f, 8)[:8], [1, 'ОК-1, кухня', 'оконных проемов с раздельными переплетами', 'Окна',
+      'площадь оконных проемов по наружному обводу коробок: 1,5*1,2*14 + 0,9*2,1*3 = 30,87; количество переплетов (1 или 2): 2',
+      'Стены каменные, состав заполнения: коробка, переплет, подоконная доска', '×2,8', 86.44])
+check('area format', f['H8'].number_format, '0.00')
+check('failed row', [f['H10'].value, f['J10'].value], [None, 'количество секций радиатора: (при длине секции - 93 мм, высоте - 588 мм): ожидалось число после «+», позиция 5'])
+check('unknown unit', [f['C11'].value, f['J11'].value], ['pipes', 'неизвестный калькулятор «pipes»'])
+totals = {}
+for r in range(13, f.max_row + 1):
+    label = f.cell(r, 3).value or f.cell(r, 4).value or f.cell(r, 2).value
+    totals[label] = (f.cell(r, 8).value, v.cell(r, 8).value, f.cell(r, 9).value, v.cell(r, 9).value, v.cell(r, 10).value)
+check('windows', totals.get('оконных проемов с раздельными переплетами'),
+      ('=SUMIF($C$8:$C$11,C15,$H$8:$H$11)', 86.44, '=H15/100', 0.8644, None))
+check('radiators left out', totals.get('Санитарные приборы и радиаторы'),
+      ('=SUMIF($D$8:$D$11,D17,$H$8:$H$11)', 0, '=H17/100', 0, 1))
+check('doors', totals.get('Двери'), ('=SUMIF($D$8:$D$11,D19,$H$8:$H$11)', 18.14, '=H19/100', 0.1814, None))
+check('overall', totals.get('Всего'), ('=SUM($H$8:$H$11)', 104.58, '=H20/100', 1.0458, 2))
+if errors:
+    print('\n'.join(errors)); sys.exit(1)
+PY
+
+"$cli" --schedule "$work/house.paintcalc" --export "$work/no/such/dir/x.xlsx" >/dev/null 2>"$work/err"
+[[ $? == 2 ]] || fail "xlsx export into a missing folder: exit code"
+grep -q "не записан" "$work/err" || fail "xlsx export into a missing folder: message $(cat "$work/err")"
+
+[[ $failed == 0 ]] && echo "schedule_cli: all passed"
+exit $failed
