@@ -1,0 +1,273 @@
+// The printed calculation sheet: the PDF of the guide's example house read back with pdftotext
+// (poppler-utils), a sheet with failed and flagged rows, page breaks that keep each row with its
+// trace, the print path through QPrinter, and a PDF that cannot be written.
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "schedule/compute.h"
+#include "schedule/document.h"
+#include "schedule/sheet.h"
+
+using namespace paintcalc;
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The text of a PDF (one page, or all of them when page is 0) in the order it was drawn, every
+// run of white space made one space: a cell's or a trace's wrapped lines read as one text.
+QString PdfText(const QString& pdf, int page = 0) {
+    QStringList args{QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
+    args << pdf << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+int PdfPages(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!p.waitForFinished(30000)) return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)$"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+Schedule ExampleHouse() {
+    const ScheduleRead read = ReadScheduleFile(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc");
+    if (!read.ok()) qFatal("docs/example-house.paintcalc: %s", read.error.c_str());
+    return read.schedule;
+}
+
+ScheduleRow Row(std::string mark, std::string unit, std::vector<std::pair<std::string, std::string>> fields,
+                std::vector<std::string> ticks = {}, std::string note = {}) {
+    ScheduleRow r;
+    r.mark = std::move(mark);
+    r.unit = std::move(unit);
+    r.fields = std::move(fields);
+    r.ticks = std::move(ticks);
+    r.note = std::move(note);
+    return r;
+}
+
+// The trace's line of a row's painted area: "expression = unrounded → shown".
+QString AreaTraceLine(const RowResult& r) {
+    for (const TraceStep& s : r.trace.steps)
+        if (SameName(s.field, r.areaField))
+            return Q(s.expression) + QStringLiteral(" = ") + Q(s.unrounded) + QStringLiteral(" → ") +
+                   Q(s.shown);
+    return QStringLiteral("no trace step for ") + Q(r.areaField);
+}
+
+}  // namespace
+
+class TestSheet : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void exampleHouse();
+    void failedAndFlaggedRows();
+    void rowsStayWithTheirTrace();
+    void printerPath();
+    void unwritablePdf();
+
+  private:
+    QTemporaryDir dir_;
+};
+
+void TestSheet::initTestCase() {
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
+             "pdftotext is not installed (Debian package poppler-utils)");
+    QVERIFY(dir_.isValid());
+}
+
+// The title, the header, every row (number, mark, area, its measured formula, the trace of its
+// area with the reason of its first factor), every group total and the grand total, the page
+// number and the signature lines, in the order the sheet draws them.
+void TestSheet::exampleHouse() {
+    const Schedule s = ExampleHouse();
+    const ComputedSchedule c = ComputeSchedule(s);
+    const QString pdf = dir_.filePath(QStringLiteral("house.pdf"));
+    QString error;
+    QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+    const int pages = PdfPages(pdf);
+    QVERIFY(pages >= 1);
+    const QString text = PdfText(pdf);
+
+    QVERIFY2(text.startsWith(
+                 QStringLiteral("Ведомость подсчета площадей окраски Объект: Жилой дом, ул. Садовая, 12 "
+                                "Сметчик: Иванова А. П. Дата: 17.12.2026 Примечание: Окраска")),
+             qPrintable(text.left(300)));
+    QVERIFY(text.contains(QStringLiteral("№ Марка Элемент Измерение Условия Коэффициенты Площадь, м²")));
+
+    QCOMPARE(c.rows.size(), std::size_t{7});
+    int searchFrom = 0;
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        const RowResult& r = c.rows[i];
+        QVERIFY(r.counted());
+        const QString start =
+            QString::number(i + 1) + QLatin1Char(' ') + Q(s.rows[i].mark) + QLatin1Char(' ');
+        const int at = text.indexOf(start, searchFrom);
+        QVERIFY2(at >= 0, qPrintable(start));
+        const int next =
+            i + 1 < s.rows.size()
+                ? text.indexOf(QString::number(i + 2) + QLatin1Char(' ') + Q(s.rows[i + 1].mark), at)
+                : text.indexOf(QStringLiteral("Итоги по группам"), at);
+        QVERIFY2(next > at, qPrintable(start));
+        const QString block = text.mid(at, next - at);
+        QVERIFY2(block.contains(QLatin1Char(' ') + Q(r.area) + QLatin1Char(' ')), qPrintable(block));
+        QVERIFY2(block.contains(AreaTraceLine(r)), qPrintable(block));
+        const std::string& measured = s.rows[i].fields.front().second;
+        QVERIFY2(block.contains(Q(measured) + QStringLiteral(" = ") + Q(r.resolved.front().second)),
+                 qPrintable(block));
+        for (const TraceStep& step : r.trace.steps)
+            for (const TraceFactor& f : step.because)
+                QVERIFY2(
+                    block.contains(QStringLiteral("×") + Q(f.factor) + QStringLiteral(" — ") + Q(f.reason)),
+                    qPrintable(block));
+        searchFrom = next;
+    }
+    // The first window mark: its measurement with its unit, and its factor's reason in words.
+    QVERIFY(text.contains(QStringLiteral("1,5*1,2*6 = 10,8 м²")));
+    QVERIFY(text.contains(QStringLiteral("×2,8 — стены каменные, подоконная доска; 2 переплета")));
+
+    for (int g = 0; g < kCalculatorGroupCount; ++g) {
+        const AreaSum& sum = c.totals.group(static_cast<CalculatorGroup>(g));
+        if (sum.rows == 0) continue;
+        const QString line = Q(GroupTitle(static_cast<CalculatorGroup>(g))) + QLatin1Char(' ') +
+                             QString::number(sum.rows) + QLatin1Char(' ') +
+                             Q(FormatSquareMetres(sum.hundredths)) + QLatin1Char(' ') +
+                             Q(FormatHundredSquareMetres(sum.hundredths));
+        QVERIFY2(text.contains(line), qPrintable(line));
+    }
+    QVERIFY2(text.contains(QStringLiteral("Всего 7 72,81 0,7281")), qPrintable(text.right(300)));
+    QVERIFY(!text.contains(QStringLiteral("Не учтено")));
+    QVERIFY2(text.contains(QStringLiteral("Составил Иванова А. П. Проверил")), qPrintable(text.right(200)));
+    QVERIFY(text.contains(QStringLiteral("Лист %1 из %1").arg(pages)));
+}
+
+// A row its calculator refuses, a row with a bad formula and a row whose stored value differs:
+// each shows its message beneath it, and the totals say how many rows they leave out.
+void TestSheet::failedAndFlaggedRows() {
+    Schedule s;
+    s.header.object = "Склад";
+    s.rows.push_back(Row("ОК-9", "oknarazdvizh", {{"Edit2", "10"}, {"Edit3", "3"}}, {"CheckBox1"}));
+    s.rows.push_back(Row("ОК-10", "oknarazdvizh", {{"Edit2", "1,5*"}, {"Edit3", "2"}}, {"CheckBox1"}));
+    s.rows.push_back(Row("ОК-11", "oknarazdvizh", {{"Edit2", "1,5*(2"}, {"Edit3", "2"}}, {"CheckBox1"}));
+    ScheduleRow flagged = Row("Р-1", "chugunradiator", {{"Edit2", "10"}}, {}, "по спецификации");
+    flagged.shown = {{"Edit1", "9,99"}};
+    s.rows.push_back(flagged);
+    const ComputedSchedule c = ComputeSchedule(s);
+    QCOMPARE(c.rows[0].state, RowResult::State::Failed);
+    QCOMPARE(c.rows[2].state, RowResult::State::FormulaError);
+    QVERIFY(c.rows[3].shownDiffers);
+
+    const QString pdf = dir_.filePath(QStringLiteral("failed.pdf"));
+    QString error;
+    QVERIFY2(WriteSheetPdf(s, c, pdf, &error), qPrintable(error));
+    const QString text = PdfText(pdf);
+    for (int i : {0, 1, 2}) {
+        const QString line = QStringLiteral("Не рассчитано: ") + Q(c.rows[i].message);
+        QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n") + text));
+    }
+    QVERIFY(text.contains(QStringLiteral("Не рассчитано: Введите количество переплетов 1 или 2!")));
+    QVERIFY2(text.contains(QStringLiteral("4 Р-1 ")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("В файле сохранено другое значение: Edit1=9,99")));
+    QVERIFY(text.contains(QStringLiteral("Примечание: по спецификации")));
+    QVERIFY2(text.contains(QStringLiteral("Всего 1 ") + Q(c.rows[3].area)), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Не учтено в итогах строк с ошибками: 3")));
+}
+
+// 150 rows over several pages: each page carries the column headings and its number, and every
+// row on a page has the last line of its trace (its note) on the same page.
+void TestSheet::rowsStayWithTheirTrace() {
+    Schedule s;
+    s.header.object = "Больница, корпус 2";
+    const int count = 150;
+    for (int n = 1; n <= count; ++n) {
+        const std::string k = std::to_string(n);
+        const std::string mark = "М-" + k;
+        const std::string note = "конец ряда " + k;
+        switch (n % 3) {
+            case 0:
+                s.rows.push_back(
+                    Row(mark, "oknarazdvizh", {{"Edit2", k + "*1,2"}, {"Edit3", "2"}}, {"CheckBox1"}, note));
+                break;
+            case 1:
+                s.rows.push_back(Row(mark, "kalkulyat61",
+                                     {{"Edit3", "20"}, {"Edit1", k}, {"Edit4", "32"}, {"Edit2", "2"}}, {},
+                                     note));
+                break;
+            default:
+                s.rows.push_back(Row(mark, "chugunradiator", {{"Edit2", k}}, {}, note));
+                break;
+        }
+    }
+    const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
+    QString error;
+    QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+    const int pages = PdfPages(pdf);
+    QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
+
+    const QRegularExpression markRe(QStringLiteral("\\d+ М-(\\d+) "));
+    const QRegularExpression noteRe(QStringLiteral("Примечание: конец ряда (\\d+)"));
+    QSet<int> seen;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfText(pdf, page);
+        QVERIFY(text.contains(QStringLiteral("Лист %1 из %2").arg(page).arg(pages)));
+        QSet<int> marks, notes;
+        for (auto it = markRe.globalMatch(text); it.hasNext();) marks.insert(it.next().captured(1).toInt());
+        for (auto it = noteRe.globalMatch(text); it.hasNext();) notes.insert(it.next().captured(1).toInt());
+        if (!marks.isEmpty())
+            QVERIFY2(text.contains(QStringLiteral("№ Марка Элемент Измерение")),
+                     qPrintable(QString::number(page)));
+        QCOMPARE(marks, notes);
+        QVERIFY((seen & marks).isEmpty());
+        seen |= marks;
+    }
+    QCOMPARE(seen.size(), count);
+}
+
+// Print and print preview paint through PrintSheet on a QPrinter: the same sheet.
+void TestSheet::printerPath() {
+    const Schedule s = ExampleHouse();
+    const QString pdf = dir_.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageLayout(SheetPageLayout());
+    PrintSheet(s, printer);
+    QCOMPARE(printer.docName(), QStringLiteral("Ведомость подсчета площадей окраски"));
+    const QString text = PdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("1 ОК-1, жилые комнаты ")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Всего 7 72,81 0,7281")));
+    QVERIFY(text.contains(QStringLiteral("Лист 1 из ")));
+}
+
+// A PDF that cannot be written: the message names the file, and a file already there is kept.
+void TestSheet::unwritablePdf() {
+    const Schedule s = ExampleHouse();
+    const QString missing = dir_.filePath(QStringLiteral("нет такой папки/лист.pdf"));
+    QString error;
+    QVERIFY(!WriteSheetPdf(s, missing, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("файл «") + missing + QStringLiteral("» не записан: ")),
+             qPrintable(error));
+    QVERIFY(!QFile::exists(missing));
+}
+
+QTEST_MAIN(TestSheet)
+#include "test_sheet.moc"

@@ -1,0 +1,27 @@
+// Writes the printed calculation sheet of a schedule file as a PDF, without a window: for the
+// guide's picture of the sheet (scripts/sheet-picture).
+//   paintcalc-sheetpdf SCHEDULE OUT.pdf
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "schedule/document.h"
+#include "schedule/sheet.h"
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fputs("usage: paintcalc-sheetpdf SCHEDULE OUT.pdf\n", stderr);
+        return 64;
+    }
+    const paintcalc::ScheduleRead read = paintcalc::ReadScheduleFile(argv[1]);
+    if (!read.ok()) {
+        std::fprintf(stderr, "paintcalc-sheetpdf: %s: %s\n", argv[1], read.error.c_str());
+        return 2;
+    }
+    QString error;
+    if (!paintcalc::WriteSheetPdf(read.schedule, QString::fromLocal8Bit(argv[2]), &error)) {
+        std::fprintf(stderr, "paintcalc-sheetpdf: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
