@@ -4,11 +4,13 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/display.h"
 #include "app/forms.h"
 #include "app/prob02.h"
 #include "app/schedulelink.h"
+#include "frame/boxes.h"
 #include "frame/jpeg.h"
 #include "window/moduleapi.h"
 
@@ -22,9 +24,22 @@ bool HasDisplay() {
     return false;
 }
 
+// paintcalc --export-pdf SCHEDULE OUT.pdf: the printed sheet of a schedule file, without a window
+// and without a display, through the schedule module.
+int ExportPdf(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    paintcalc::SetBoxHandler([](const paintcalc::BoxRequest& r) {
+        std::fprintf(stderr, "paintcalc: %s\n", r.text.toLocal8Bit().constData());
+    });
+    const PaintcalcScheduleModule* module = paintcalc::ScheduleModule();
+    return module ? module->exportPdf(argv[2], argv[3]) : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (argc == 4 && std::strcmp(argv[1], "--export-pdf") == 0) return ExportPdf(argc, argv);
     if (!HasDisplay()) {
         std::fputs(
             "paintcalc: no graphical display here (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"

@@ -267,9 +267,11 @@ void TestScheduleWindow::rowOperationsUndoAndRedo() {
     QTest::keyClick(w->table(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(marks(), QString("1A=2 2B=4 3A=2 4C=6"));
     QCOMPARE(w->totalsText().section('\n', 0, 0), QString("Итого: 14,00 м² = 0,1400 × 100 м², строк 4"));
-    for (int k = 0; k < 3; ++k) w->undoStack()->undo();
+    w->undoStack()->undo();  // the move
+    QCOMPARE(marks(), QString("1A=2 2A=2 3B=4 4C=6"));
+    w->undoStack()->undo();  // the duplicate
     QCOMPARE(marks(), QString("1A=2 2B=4 3C=6"));
-    for (int k = 0; k < 4; ++k) w->undoStack()->redo();
+    for (int k = 0; k < 3; ++k) w->undoStack()->redo();
     QCOMPARE(marks(), QString("1A=2 2B=4 3C=6"));
     QCOMPARE(w->undoStack()->index(), w->undoStack()->count());
     // Typing over the mark in the table is a change like any other.

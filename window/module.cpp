@@ -1,8 +1,10 @@
 // The schedule module's entry points for the program (see moduleapi.h).
 #include <QString>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "schedule/sheet.h"
 #include "window/moduleapi.h"
 #include "window/schedules.h"
 
@@ -42,6 +44,19 @@ const PaintcalcScheduleModule kModule{
        int tickCount) { paintcalc::AddRowToSchedule(MakeRow(unit, fields, fieldCount, ticks, tickCount)); },
     [] { paintcalc::OfferRecovery(); },
     [] { return paintcalc::CloseAllSchedules() ? 1 : 0; },
+    [](const char* schedulePath, const char* pdfPath) {
+        const paintcalc::ScheduleRead read = paintcalc::ReadScheduleFile(schedulePath);
+        if (!read.ok()) {
+            std::fprintf(stderr, "paintcalc: %s: %s\n", schedulePath, read.error.c_str());
+            return 2;
+        }
+        QString error;
+        if (!paintcalc::WriteSheetPdf(read.schedule, QString::fromLocal8Bit(pdfPath), &error)) {
+            std::fprintf(stderr, "paintcalc: %s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+        return 0;
+    },
 };
 
 }  // namespace

@@ -37,6 +37,9 @@ struct PaintcalcScheduleModule {
     void (*offerRecovery)(void);
     // Closes every schedule window, asking about unsaved changes; 0 when the user kept one open.
     int (*closeAll)(void);
+    // Writes the printed sheet of a schedule file as a PDF, without a window: 0 when written, 2
+    // when the schedule cannot be read, 1 when the PDF cannot be written; the reason on stderr.
+    int (*exportPdf)(const char* schedulePath, const char* pdfPath);
 };
 
 typedef const PaintcalcScheduleModule* (*PaintcalcScheduleEntry)(void);

@@ -18,6 +18,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSplitter>
@@ -34,6 +37,7 @@
 #include "frame/jpeg.h"
 #include "frame/questions.h"
 #include "schedule/export.h"
+#include "schedule/sheet.h"
 #include "schedule/xlsx.h"
 #include "window/roweditor.h"
 #include "window/schedulemodel.h"
@@ -318,6 +322,21 @@ void ScheduleWindow::buildMenus() {
             if (!p.isEmpty()) exportCsv(p);
         },
         "exportCsv");
+    add(
+        file, QStringLiteral("Экспорт в &PDF…"), QKeySequence(),
+        [this] {
+            const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт в PDF"),
+                                                           QFileInfo(path_).completeBaseName() + ".pdf",
+                                                           QStringLiteral("Документ PDF (*.pdf)"));
+            if (!p.isEmpty()) exportPdf(p);
+        },
+        "exportPdf");
+    file->addSeparator();
+    add(
+        file, QStringLiteral("&Печать…"), QKeySequence::Print, [this] { print(); }, "print");
+    add(
+        file, QStringLiteral("Пред&варительный просмотр…"), QKeySequence(), [this] { printPreview(); },
+        "printPreview");
     file->addSeparator();
     add(
         file, QStringLiteral("&Закрыть"), QKeySequence::Close, [this] { close(); }, "close");
@@ -527,6 +546,32 @@ bool ScheduleWindow::exportCsv(const QString& path) {
         return false;
     }
     return true;
+}
+
+bool ScheduleWindow::exportPdf(const QString& path) {
+    QString error;
+    if (!WriteSheetPdf(model_->schedule(), model_->computed(), path, &error)) {
+        Tell(this, error);
+        return false;
+    }
+    return true;
+}
+
+void ScheduleWindow::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(SheetPageLayout());
+    printer.setDocName(windowTitle().remove(QStringLiteral("[*]")));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted) PrintSheet(model_->schedule(), model_->computed(), printer);
+}
+
+void ScheduleWindow::printPreview() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(SheetPageLayout());
+    QPrintPreviewDialog dialog(&printer, this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* p) { PrintSheet(model_->schedule(), model_->computed(), *p); });
+    dialog.exec();
 }
 
 void ScheduleWindow::appendRow(ScheduleRow row) {

@@ -38,6 +38,9 @@ class ScheduleWindow : public QMainWindow {
     bool saveTo(const QString& path);  // writes through QSaveFile; the window's file from then on
     bool exportXlsx(const QString& path);
     bool exportCsv(const QString& path);
+    bool exportPdf(const QString& path);  // the printed sheet
+    void print();
+    void printPreview();
 
     // A row from a calculator window, appended and its mark selected for typing.
     void appendRow(ScheduleRow row);
