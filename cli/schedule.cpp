@@ -90,37 +90,50 @@ int ScheduleCommand(int argc, char* argv[], int first) {
         return kUsage;
     }
 
-    ScheduleRead read = ReadScheduleFile(path);
+    // Without an export the rows are computed as they are read, each printed and added to the totals
+    // and then let go: memory stays that of the printed lines. The lines are printed only once the
+    // file has been read whole and found usable. An export keeps the document and every row's result,
+    // with its trace for the factors column.
+    std::string out;
+    ScheduleTotals streamedTotals;
+    bool failed = false;
+    std::size_t n = 0;
+    ScheduleRead read;
+    if (exportPath.empty()) {
+        read = ReadScheduleFile(path, [&](const ScheduleRow& row) {
+            const RowResult r = ComputeRow(row, false);
+            streamedTotals.add(r);
+            failed |= !r.counted();
+            AppendRow(out, ++n, row, r);
+        });
+    } else {
+        read = ReadScheduleFile(path);
+    }
     if (!read.ok()) {
         std::fprintf(stderr, "paintcalc-cli: %s: %s\n", path.c_str(), read.error.c_str());
         return 2;
     }
     const Schedule& schedule = read.schedule;
-    // The trace is recorded only where it is shown: in the exported factors column.
-    const ComputedSchedule computed = ComputeSchedule(schedule, !exportPath.empty());
-
-    std::string out;
-    out.reserve(1 << 16);
-    bool failed = false;
-    for (std::size_t i = 0; i < schedule.rows.size(); ++i) {
-        const RowResult& r = computed.rows[i];
-        failed |= !r.counted();
-        AppendRow(out, i + 1, schedule.rows[i], r);
-        if (out.size() > (1 << 16)) {
-            std::fwrite(out.data(), 1, out.size(), stdout);
-            out.clear();
+    ComputedSchedule computed;
+    if (!exportPath.empty()) {
+        computed = ComputeSchedule(schedule, true);
+        for (std::size_t i = 0; i < schedule.rows.size(); ++i) {
+            failed |= !computed.rows[i].counted();
+            AppendRow(out, i + 1, schedule.rows[i], computed.rows[i]);
         }
     }
+    const ScheduleTotals& totals = exportPath.empty() ? streamedTotals : computed.totals;
+
     const auto& defs = Calculators();
     for (std::size_t c = 0; c < defs.size(); ++c) {
-        const AreaSum& s = computed.totals.calculator(static_cast<int>(c));
+        const AreaSum& s = totals.calculator(static_cast<int>(c));
         if (s.rows + s.leftOut > 0) AppendSum(out, "UNIT", defs[c]->unit, s);
     }
     for (int g = 0; g < kCalculatorGroupCount; ++g) {
-        const AreaSum& s = computed.totals.group(static_cast<CalculatorGroup>(g));
+        const AreaSum& s = totals.group(static_cast<CalculatorGroup>(g));
         if (s.rows + s.leftOut > 0) AppendSum(out, "GROUP", GroupTitle(static_cast<CalculatorGroup>(g)), s);
     }
-    AppendSum(out, "TOTAL", "Всего", computed.totals.overall());
+    AppendSum(out, "TOTAL", "Всего", totals.overall());
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
 

@@ -300,6 +300,14 @@ std::string ElementText(const ScheduleRow& row, const RowResult& r) {
 }
 
 std::string ElementName(const CalculatorDef& def) {
+    // The three grille windows share a caption; their launcher buttons tell them apart by the filling.
+    constexpr std::pair<std::string_view, std::string_view> kByFilling[] = {
+        {"prostreshetki", "стальных решеток с заполнением до 20%"},
+        {"sredniereshetki", "стальных решеток с заполнением до 30%"},
+        {"slozhniereshetki", "стальных решеток с заполнением более 30%"},
+    };
+    for (const auto& [unit, name] : kByFilling)
+        if (def.unit == unit) return std::string(name);
     std::string_view c = def.caption;
     for (std::string_view prefix : {"Калькулятор окраски ", "Калькулятор площади окраски "})
         if (c.substr(0, prefix.size()) == prefix) c.remove_prefix(prefix.size());

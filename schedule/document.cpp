@@ -1,5 +1,11 @@
 #include "schedule/document.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -51,6 +57,7 @@ constexpr std::size_t kMaxDepth = 256;
 // file of another format or a newer version is told as such even when its rows look different.
 class Reader final : public nlohmann::json_sax<Json> {
   public:
+    explicit Reader(const ScheduleRowSink* sink) : sink_(sink) {}
     Schedule doc;
     bool syntaxError = false;
     std::size_t errorByte = 0;
@@ -128,6 +135,7 @@ class Reader final : public nlohmann::json_sax<Json> {
                 break;
             case Ctx::Rows:
                 doc.rows.emplace_back();
+                ++rowsSeen_;
                 return push(Ctx::Row);
             case Ctx::Row:
                 if (key_ == "fields") return push(Ctx::Fields);
@@ -142,7 +150,9 @@ class Reader final : public nlohmann::json_sax<Json> {
     bool start_array(std::size_t) override {
         if (!capture_.empty()) return open(Json::array());
         if (stack_.empty()) return open(Json::array());
-        if (top() == Ctx::Top && key_ == "rows") return push(Ctx::Rows);
+        if (top() == Ctx::Top && key_ == "rows") {
+            return push(Ctx::Rows);
+        }
         if (top() == Ctx::Row && key_ == "ticks") return push(Ctx::Ticks);
         return open(Json::array());
     }
@@ -165,7 +175,7 @@ class Reader final : public nlohmann::json_sax<Json> {
         return true;
     }
     ScheduleRow& row() { return doc.rows.back(); }
-    std::string rowName() const { return "ряд " + std::to_string(doc.rows.size()); }
+    std::string rowName() const { return "ряд " + std::to_string(rowsSeen_); }
 
     std::string* headerSlot() {
         ScheduleHeader& h = doc.header;
@@ -204,7 +214,7 @@ class Reader final : public nlohmann::json_sax<Json> {
                 if (headerSlot()) noteType("«" + key_ + "» в «header» должен быть текстом");
                 return &doc.header.unknown;
             case Ctx::Rows:
-                noteType("элемент " + std::to_string(doc.rows.size() + 1) + " в «rows» должен быть объектом");
+                noteType("элемент " + std::to_string(rowsSeen_ + 1) + " в «rows» должен быть объектом");
                 return nullptr;
             case Ctx::Row:
                 if (rowSlot()) noteType(rowName() + ": «" + key_ + "» должен быть текстом");
@@ -282,10 +292,16 @@ class Reader final : public nlohmann::json_sax<Json> {
             }
             return true;
         }
+        if (sink_ && top() == Ctx::Row) {
+            (*sink_)(doc.rows.back());
+            doc.rows.pop_back();
+        }
         stack_.pop_back();
         return true;
     }
 
+    const ScheduleRowSink* sink_;
+    std::size_t rowsSeen_ = 0;
     std::vector<Ctx> stack_;
     std::string key_;
     std::vector<Json*> capture_;
@@ -324,9 +340,11 @@ std::string CharAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-ScheduleRead ReadSchedule(std::string_view bytes) {
+namespace {
+
+ScheduleRead Read(std::string_view bytes, const ScheduleRowSink* sink) {
     ScheduleRead out;
-    Reader reader;
+    Reader reader(sink);
     const bool parsed = Json::sax_parse(bytes.begin(), bytes.end(), &reader);
     if (reader.syntaxError || !parsed) {
         out.status = ScheduleRead::Status::Damaged;
@@ -373,26 +391,54 @@ ScheduleRead ReadSchedule(std::string_view bytes) {
     return out;
 }
 
+}  // namespace
+
+ScheduleRead ReadSchedule(std::string_view bytes) {
+    return Read(bytes, nullptr);
+}
+
 ScheduleRead ReadScheduleFile(const std::string& path) {
+    return ReadScheduleFile(path, {});
+}
+
+ScheduleRead ReadScheduleFile(const std::string& path, const ScheduleRowSink& sink) {
     ScheduleRead out;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         out.status = ScheduleRead::Status::Unreadable;
         out.error = "файл не открывается";
         return out;
     }
+    // A regular file is mapped, not copied: its pages come straight from the page cache.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        const auto size = static_cast<std::size_t>(st.st_size);
+        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            ::close(fd);
+            ::madvise(map, size, MADV_SEQUENTIAL);
+            out = Read(std::string_view(static_cast<const char*>(map), size), sink ? &sink : nullptr);
+            ::munmap(map, size);
+            return out;
+        }
+    }
+    // Anything else (a pipe, an empty file, a file that cannot be mapped) is read in blocks.
     std::string bytes;
     char buf[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        out.status = ScheduleRead::Status::Unreadable;
-        out.error = "файл не читается";
-        return out;
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            ::close(fd);
+            out.status = ScheduleRead::Status::Unreadable;
+            out.error = "файл не читается";
+            return out;
+        }
+        if (got == 0) break;
+        bytes.append(buf, static_cast<std::size_t>(got));
     }
-    return ReadSchedule(bytes);
+    ::close(fd);
+    return Read(bytes, sink ? &sink : nullptr);
 }
 
 namespace {
@@ -400,7 +446,9 @@ namespace {
 void PutUnknown(Json& object, const UnknownMembers& unknown) {
     for (const auto& [name, text] : unknown) {
         if (object.contains(name)) continue;  // a member this program writes itself wins
-        object[name] = Json::parse(text, nullptr, false);
+        Json value = Json::parse(text, nullptr, false);
+        // A member set by hand to a text that is no JSON is kept as that text.
+        object[name] = value.is_discarded() ? Json(text) : std::move(value);
     }
 }
 
@@ -413,6 +461,8 @@ Json Pairs(const std::vector<std::pair<std::string, std::string>>& pairs) {
 }  // namespace
 
 std::string WriteSchedule(const Schedule& s) {
+    // One row to a line: readable, compact, and a changed row is a changed line.
+    constexpr auto kReplace = Json::error_handler_t::replace;
     Json top = Json::object();
     top["format"] = kScheduleFormat;
     top["version"] = kScheduleVersion;
@@ -423,21 +473,38 @@ std::string WriteSchedule(const Schedule& s) {
     header["note"] = s.header.note;
     PutUnknown(header, s.header.unknown);
     top["header"] = std::move(header);
-    Json rows = Json::array();
-    for (const ScheduleRow& r : s.rows) {
-        Json row = Json::object();
-        row["mark"] = r.mark;
-        row["unit"] = r.unit;
-        row["fields"] = Pairs(r.fields);
-        row["ticks"] = r.ticks;
-        row["note"] = r.note;
-        row["shown"] = Pairs(r.shown);
-        PutUnknown(row, r.unknown);
-        rows.push_back(std::move(row));
-    }
-    top["rows"] = std::move(rows);
+    top["rows"] = Json::array();
     PutUnknown(top, s.unknown);
-    return top.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+    std::string out = "{";
+    bool first = true;
+    for (const auto& [name, value] : top.items()) {
+        out += first ? "" : ",";
+        first = false;
+        out += "\n";
+        out += Json(name).dump(-1, ' ', false, kReplace);
+        out += ": ";
+        if (name != "rows") {
+            out += value.dump(-1, ' ', false, kReplace);
+            continue;
+        }
+        out += '[';
+        for (std::size_t i = 0; i < s.rows.size(); ++i) {
+            const ScheduleRow& r = s.rows[i];
+            Json row = Json::object();
+            row["mark"] = r.mark;
+            row["unit"] = r.unit;
+            row["fields"] = Pairs(r.fields);
+            row["ticks"] = r.ticks;
+            row["note"] = r.note;
+            row["shown"] = Pairs(r.shown);
+            PutUnknown(row, r.unknown);
+            out += i ? ",\n " : "\n ";
+            out += row.dump(-1, ' ', false, kReplace);
+        }
+        out += s.rows.empty() ? "]" : "\n]";
+    }
+    out += "\n}\n";
+    return out;
 }
 
 }  // namespace paintcalc

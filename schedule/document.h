@@ -3,6 +3,7 @@
 // its window would hold them. Read from and written to the schedule's JSON file. No Qt.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,13 @@ struct ScheduleRead {
 ScheduleRead ReadSchedule(std::string_view bytes);
 // Reads the file at path (missing or unreadable: Status::Unreadable).
 ScheduleRead ReadScheduleFile(const std::string& path);
+
+// The same reading, with each row handed to sink as soon as it is read and then let go (the
+// document's rows stay empty; its header and unknown members are read as usual), so that a long
+// schedule is computed in the memory of one row. The rows come before the file is judged whole:
+// what the sink made of them counts only when the returned status is Ok.
+using ScheduleRowSink = std::function<void(const ScheduleRow&)>;
+ScheduleRead ReadScheduleFile(const std::string& path, const ScheduleRowSink& sink);
 
 // The file's text: UTF-8 JSON with "format", "version", "header", "rows" and every unknown
 // member that was read. The caller writes it (the window through QSaveFile).

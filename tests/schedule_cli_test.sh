@@ -73,6 +73,9 @@ expect "missing file" 2 "paintcalc-cli: $work/none.paintcalc: файл не от
 head -c 200 "$work/house.paintcalc" >"$work/cut.paintcalc"
 expect "damaged file" 2 "paintcalc-cli: $work/cut.paintcalc: строка 4, столбец 23: файл поврежден: файл оборван" -- \
     "$cli" --schedule "$work/cut.paintcalc"
+expect "damaged file, export asked" 2 "paintcalc-cli: $work/cut.paintcalc: строка 4, столбец 23: файл поврежден: файл оборван" -- \
+    "$cli" --schedule "$work/cut.paintcalc" --export "$work/cut.xlsx"
+[[ ! -e $work/cut.xlsx ]] || fail "a damaged schedule was exported"
 sed 's/"version": 1/"version": 3/' "$work/house.paintcalc" >"$work/newer.paintcalc"
 expect "newer file" 2 "paintcalc-cli: $work/newer.paintcalc: файл записан более новой версией программы (версия файла 3, эта программа читает версию 1); откройте его в новой версии" -- \
     "$cli" --schedule "$work/newer.paintcalc"

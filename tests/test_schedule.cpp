@@ -1,4 +1,5 @@
 // The schedule core: measurement formulas, the schedule file, computing rows and the totals.
+#include <QSet>
 #include <QTest>
 
 #include "frame/form.h"
@@ -371,7 +372,10 @@ void TestSchedule::totals() {
     QCOMPARE(Q(FormatSquareMetres(t.group(CalculatorGroup::Windows).hundredths)), QString("3,00"));
     QCOMPARE(Q(FormatSquareMetres(t.group(CalculatorGroup::Pipes).hundredths)), QString("2,51"));
     QCOMPARE(t.group(CalculatorGroup::Doors).rows + t.group(CalculatorGroup::Doors).leftOut, 0);
-    // Every calculator has a group, and the groups hold all 26.
+    // Every calculator has a group, and the groups hold all 26; each has a name of its own (the SUMIF key).
+    QSet<QString> names;
+    for (const CalculatorDef* def : Calculators()) names.insert(Q(ElementName(*def)));
+    QCOMPARE(names.size(), 26);
     int grouped[kCalculatorGroupCount] = {};
     for (const CalculatorDef* def : Calculators()) ++grouped[int(GroupOf(*def))];
     QCOMPARE(QList<int>(std::begin(grouped), std::end(grouped)), (QList<int>{3, 5, 5, 2, 3, 3, 5}));
