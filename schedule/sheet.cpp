@@ -38,7 +38,7 @@ QString Label(const RowResult& r, const std::string& name) {
 }
 
 // The unit of a measurement, read from the words of its label: areas, running metres, diameters
-// and heights in millimetres, percentages, radiator sections, pieces. None for a plain count.
+// and heights in millimetres, percentages, radiator sections, sashes, pieces.
 QString FieldUnit(const RowResult& r, const std::string& name) {
     if (!r.def) return {};
     const Control* c = r.def->find(name);
@@ -49,6 +49,7 @@ QString FieldUnit(const RowResult& r, const std::string& name) {
     if (d.contains(QStringLiteral("площадь"))) return QStringLiteral("м²");
     if (d.contains(QStringLiteral("в мм"))) return QStringLiteral("мм");
     if (d.contains(QStringLiteral("секций"))) return QStringLiteral("секц.");
+    if (d.contains(QStringLiteral("переплетов"))) return QStringLiteral("перепл.");
     if (d.contains(QStringLiteral("количество смывных"))) return QStringLiteral("шт.");
     return {};
 }
@@ -91,10 +92,23 @@ class Text {
         layout_.endLayout();
     }
     qreal height() const { return height_; }
+    int lines() const { return layout_.lineCount(); }
+    qreal lineHeight(int i) const { return layout_.lineAt(i).height(); }
+    // Line i with its top at `at`, for a paragraph that goes on over a page break.
+    void drawLine(QPainter* p, int i, QPointF at, const QColor& color) const {
+        if (!p) return;
+        const QPen pen = p->pen();
+        p->setPen(color);
+        const QTextLine line = layout_.lineAt(i);
+        line.draw(p, at - QPointF(0, line.position().y()));
+        p->setPen(pen);
+    }
     void draw(QPainter* p, QPointF at, const QColor& color = Qt::black) const {
         if (!p) return;
+        const QPen pen = p->pen();
         p->setPen(color);
         layout_.draw(p, at);
+        p->setPen(pen);
     }
 
   private:
@@ -140,6 +154,11 @@ class SheetPainter {
             x += kShares[c] * width_;
         }
         x_[kColumns] = width_;
+        for (int c = 0; c < kColumns; ++c)
+            headingHeight_ = std::max(headingHeight_, Text(QString::fromUtf8(kHeadings[c]), heading_,
+                                                           &device_, cellWidth(c), Qt::AlignHCenter)
+                                                          .height());
+        headingHeight_ += 2 * pad_;
     }
 
     int run() {
@@ -292,28 +311,47 @@ class SheetPainter {
         for (const TraceLine& t : trace) traceHeight += t.text->height();
         if (traceHeight > 0) traceHeight += 2 * pad_;
 
-        if (fit(cellsHeight + traceHeight)) tableHeading();
-        const qreal top = y_;
+        // Kept on one page when a page can hold it; a row taller than that (a very long note) goes
+        // on over the next pages between its trace lines.
+        const qreal whole = cellsHeight + traceHeight;
+        const qreal first = cellsHeight + (trace.empty() ? 0 : pad_ + trace.front().text->height());
+        if (fit(whole <= bottom_ - headingHeight_ ? whole : first)) tableHeading();
+        qreal top = y_;
         for (int c = 0; c < kColumns; ++c) {
             cells[c]->draw(p_, QPointF(x_[c] + pad_, top + pad_));
             if (c > 0) line(x_[c], top, x_[c], top + cellsHeight);
         }
-        qreal y = top + cellsHeight + pad_;
         if (traceHeight > 0 && p_) {
             p_->save();
             p_->setPen(QPen(Qt::gray, 0.1 * mm_, Qt::DotLine));
             line(x_[kMark], top + cellsHeight, width_, top + cellsHeight);
             p_->restore();
         }
+        const auto frame = [&](qreal bottom) {
+            line(0, top, 0, bottom);
+            line(width_, top, width_, bottom);
+            line(0, bottom, width_, bottom);
+        };
+        y_ = top + cellsHeight + (trace.empty() ? 0 : pad_);
         for (const TraceLine& t : trace) {
-            t.text->draw(p_, QPointF(traceX + t.indent, y), t.color);
-            y += t.text->height();
+            if (y_ + t.text->height() <= bottom_ || y_ <= pageTop_) {
+                t.text->draw(p_, QPointF(traceX + t.indent, y_), t.color);
+                y_ += t.text->height();
+                continue;
+            }
+            for (int l = 0; l < t.text->lines(); ++l) {
+                if (y_ + t.text->lineHeight(l) > bottom_ && y_ > pageTop_) {
+                    frame(y_);
+                    fit(bottom_);
+                    tableHeading();
+                    top = y_;
+                }
+                t.text->drawLine(p_, l, QPointF(traceX + t.indent, y_), t.color);
+                y_ += t.text->lineHeight(l);
+            }
         }
-        y_ = top + cellsHeight + traceHeight;
-        if (p_) p_->setPen(QPen(Qt::black, 0.2 * mm_));
-        line(0, top, 0, y_);
-        line(width_, top, width_, y_);
-        line(0, y_, width_, y_);
+        if (!trace.empty()) y_ += pad_;
+        frame(y_);
     }
 
     // Totals by group and overall, in m² and in 100 m², with the rows left out; kept together.
@@ -400,7 +438,7 @@ class SheetPainter {
     QPainter* p_;
     int pages_;
     int page_ = 1;
-    qreal mm_ = 1, width_ = 0, bottom_ = 0, footerHeight_ = 0, pad_ = 0;
+    qreal mm_ = 1, width_ = 0, bottom_ = 0, footerHeight_ = 0, pad_ = 0, headingHeight_ = 0;
     qreal y_ = 0, pageTop_ = 0;
     qreal x_[kColumns + 1] = {};
     QFont normal_, bold_, heading_, small_, title_;

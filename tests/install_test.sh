@@ -3,7 +3,8 @@
 #  1. `cmake --install` into a scratch prefix: the two programs in bin/, the desktop entry, the
 #     AppStream metainfo and the icon in every hicolor size;
 #  2. the desktop entry and the metainfo checked, and validated by desktop-file-validate and
-#     appstreamcli where those are installed;
+#     appstreamcli where those are installed; the schedule's file type known to xdg-mime once the
+#     MIME database is updated from the installed package;
 #  3. `cpack -G DEB`: the package's name, maintainer, dependencies (each one met on this machine)
 #     and contents (the very files of step 1);
 #  4. the package installed by dpkg into a scratch root, the program started there from its
@@ -78,6 +79,44 @@ if command -v appstreamcli >/dev/null; then
     ok "appstreamcli validate --no-net"
 else
     echo "skipped: appstreamcli is not installed (package appstream)"
+fi
+
+# --- 2b. the schedule's file type ---------------------------------------------------------
+mime_package=$prefix/share/mime/packages/$id.xml
+[[ -f $mime_package ]] || fail "no MIME package share/mime/packages/$id.xml"
+[[ $(desktop_value "$desktop" MimeType) == "application/x-paintcalc-schedule;" ]] || fail "MimeType=$(desktop_value "$desktop" MimeType)"
+[[ " $exec_line " == *" %f "* ]] || fail "Exec=$exec_line does not take the file (%f)"
+grep -q '<mediatype>application/x-paintcalc-schedule</mediatype>' "$metainfo" || fail "metainfo does not provide the file type"
+if command -v update-mime-database >/dev/null && command -v xdg-mime >/dev/null; then
+    # The database is built apart, so that the installed tree stays what the package holds.
+    data=$scratch/data
+    mkdir -p "$data/mime/packages" "$scratch/files"
+    cp "$mime_package" "$data/mime/packages/"
+    update-mime-database "$data/mime" || fail "update-mime-database rejects $id.xml"
+    printf '{\n  "format": "paintcalc-schedule",\n  "version": 1,\n  "rows": []\n}\n' >"$scratch/files/дом.paintcalc"
+    cp "$scratch/files/дом.paintcalc" "$scratch/files/no-extension"
+    printf '{"format": "something-else"}\n' >"$scratch/files/other.json"
+    # How a desktop asks: the generic way (File::MimeInfo's mimetype) and GNOME's (gio).
+    desktops=()
+    command -v mimetype >/dev/null && desktops+=(generic)
+    command -v gio >/dev/null && desktops+=(GNOME)
+    ((${#desktops[@]} > 0)) || fail "neither mimetype (libfile-mimeinfo-perl) nor gio (libglib2.0-bin) is installed"
+    for desktop_name in "${desktops[@]}"; do
+        query() {
+            env -u XDG_CURRENT_DESKTOP ${2:+XDG_CURRENT_DESKTOP=$2} GIO_USE_VFS=local XDG_DATA_HOME="$data" \
+                XDG_DATA_DIRS="$data:/usr/share" xdg-mime query filetype "$1" 2>/dev/null
+        }
+        [[ $desktop_name == generic ]] && as= || as=$desktop_name
+        for f in дом.paintcalc no-extension; do
+            got=$(query "$scratch/files/$f" "$as")
+            [[ $got == application/x-paintcalc-schedule ]] || fail "xdg-mime ($desktop_name) gives $f the type '$got'"
+        done
+        got=$(query "$scratch/files/other.json" "$as")
+        [[ $got != application/x-paintcalc-schedule ]] || fail "xdg-mime ($desktop_name) takes any JSON file for a schedule"
+    done
+    ok "file type: *.paintcalc and a schedule without the extension are application/x-paintcalc-schedule to xdg-mime (${desktops[*]}); other JSON is not"
+else
+    echo "skipped: update-mime-database or xdg-mime is not installed (packages shared-mime-info, xdg-utils)"
 fi
 
 # --- 3. the Debian package ----------------------------------------------------------------

@@ -82,8 +82,10 @@ class TestSheet : public QObject {
     void exampleHouse();
     void failedAndFlaggedRows();
     void rowsStayWithTheirTrace();
+    void rowTallerThanAPage();
     void printerPath();
     void unwritablePdf();
+    void guideShowsTheExample();
 
   private:
     QTemporaryDir dir_;
@@ -154,7 +156,7 @@ void TestSheet::exampleHouse() {
                              Q(FormatHundredSquareMetres(sum.hundredths));
         QVERIFY2(text.contains(line), qPrintable(line));
     }
-    QVERIFY2(text.contains(QStringLiteral("Всего 7 72,81 0,7281")), qPrintable(text.right(300)));
+    QVERIFY2(text.contains(QStringLiteral("Всего 7 78,17 0,7817")), qPrintable(text.right(300)));
     QVERIFY(!text.contains(QStringLiteral("Не учтено")));
     QVERIFY2(text.contains(QStringLiteral("Составил Иванова А. П. Проверил")), qPrintable(text.right(200)));
     QVERIFY(text.contains(QStringLiteral("Лист %1 из %1").arg(pages)));
@@ -242,6 +244,32 @@ void TestSheet::rowsStayWithTheirTrace() {
     QCOMPARE(seen.size(), count);
 }
 
+// A row whose note alone fills more than a page goes on over the next pages, with the column
+// headings on each; nothing of it is lost.
+void TestSheet::rowTallerThanAPage() {
+    Schedule s;
+    s.rows.push_back(Row("Р-1", "chugunradiator", {{"Edit2", "10"}}));
+    std::string note;
+    for (int w = 1; w <= 3000; ++w) note += "слово" + std::to_string(w) + ' ';
+    s.rows.push_back(Row("Р-2", "chugunradiator", {{"Edit2", "12"}}, {}, note));
+    s.rows.push_back(Row("Р-3", "chugunradiator", {{"Edit2", "14"}}));
+    const QString pdf = dir_.filePath(QStringLiteral("tall.pdf"));
+    QString error;
+    QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+    const int pages = PdfPages(pdf);
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QVERIFY(PdfText(pdf, 1).contains(QStringLiteral("2 Р-2 ")));
+    const QString text = PdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Примечание: слово1 слово2 ")));
+    int expected = 0;
+    for (auto it = QRegularExpression(QStringLiteral("слово(\\d+)")).globalMatch(text); it.hasNext();)
+        QCOMPARE(it.next().captured(1).toInt(), ++expected);
+    QCOMPARE(expected, 3000);
+    QVERIFY(text.indexOf(QStringLiteral("слово3000 ")) < text.indexOf(QStringLiteral("3 Р-3 ")));
+    for (int page = 2; page < pages; ++page)
+        QVERIFY(PdfText(pdf, page).contains(QStringLiteral("№ Марка Элемент Измерение")));
+}
+
 // Print and print preview paint through PrintSheet on a QPrinter: the same sheet.
 void TestSheet::printerPath() {
     const Schedule s = ExampleHouse();
@@ -254,7 +282,7 @@ void TestSheet::printerPath() {
     QCOMPARE(printer.docName(), QStringLiteral("Ведомость подсчета площадей окраски"));
     const QString text = PdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("1 ОК-1, жилые комнаты ")), qPrintable(text));
-    QVERIFY(text.contains(QStringLiteral("Всего 7 72,81 0,7281")));
+    QVERIFY(text.contains(QStringLiteral("Всего 7 78,17 0,7817")));
     QVERIFY(text.contains(QStringLiteral("Лист 1 из ")));
 }
 
@@ -267,6 +295,17 @@ void TestSheet::unwritablePdf() {
     QVERIFY2(error.startsWith(QStringLiteral("файл «") + missing + QStringLiteral("» не записан: ")),
              qPrintable(error));
     QVERIFY(!QFile::exists(missing));
+}
+
+// The guide's worked example, whose printed sheet is the guide's picture, is this very file, in
+// both languages (the guide's own test runs it through paintcalc-cli).
+void TestSheet::guideShowsTheExample() {
+    QFile example(QStringLiteral(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc"));
+    QFile guide(QStringLiteral(PAINTCALC_SOURCE_DIR "/README.md"));
+    QVERIFY(example.open(QIODevice::ReadOnly) && guide.open(QIODevice::ReadOnly));
+    const QString shown = QStringLiteral("$ cat house.paintcalc\n") + QString::fromUtf8(example.readAll()) +
+                          QStringLiteral("$ paintcalc-cli --schedule house.paintcalc\n");
+    QCOMPARE(QString::fromUtf8(guide.readAll()).count(shown), 2);
 }
 
 QTEST_MAIN(TestSheet)
