@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
     const QString total = w->totals()->text().section('\n', 0, 0);
 
     // Keystrokes in the middle row's first field: a digit typed, then taken back.
-    w->table()->selectionModel()->setCurrentIndex(w->model()->index(rows / 2, ScheduleModel::Mark),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w->table()->selectionModel()->setCurrentIndex(
+        w->model()->index(rows / 2, ScheduleModel::Mark),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QCoreApplication::processEvents();
     QLineEdit* field = w->editor()->findChildren<QLineEdit*>(QString()).value(1);  // after the mark
     std::vector<double> edits;
@@ -109,11 +110,12 @@ int main(int argc, char** argv) {
         saves.push_back(Ms(t));
     }
     std::printf(
-        "{\"rows\": %d, \"module_loaded\": %s, \"module_ms\": %.2f, \"open_ms\": %.2f, \"edit_ms_median\": %.3f, "
+        "{\"rows\": %d, \"module_loaded\": %s, \"module_ms\": %.2f, \"open_ms\": %.2f, \"edit_ms_median\": "
+        "%.3f, "
         "\"edit_ms_max\": %.3f, \"save_ms\": %.2f, \"total\": \"%s\", \"total_after_edits\": \"%s\"}\n",
         rows, loaded ? "true" : "false", moduleMs, openMs, Median(edits),
-        edits.empty() ? 0 : *std::max_element(edits.begin(), edits.end()), Median(saves), total.toUtf8().constData(),
-        totalAfter.toUtf8().constData());
+        edits.empty() ? 0 : *std::max_element(edits.begin(), edits.end()), Median(saves),
+        total.toUtf8().constData(), totalAfter.toUtf8().constData());
     w->undoStack()->clear();
     return 0;
 }

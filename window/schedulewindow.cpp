@@ -22,6 +22,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -226,13 +227,19 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
     // Fixed row heights and column widths: a view of 10 000 rows measures nothing it does not show.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
-    const int widths[ScheduleModel::ColumnCount] = {40, 110, 200, 220, 160, 100, 90, 200};
+    const int widths[ScheduleModel::ColumnCount] = {36, 120, 150, 170, 130, 90, 90, 200};
     for (int c = 0; c < ScheduleModel::ColumnCount; ++c) table_->setColumnWidth(c, widths[c]);
     table_->horizontalHeader()->setStretchLastSection(true);
     splitter->addWidget(table_);
-    splitter->addWidget(editor_);
+    // The editor scrolls rather than widen the window to its longest condition text.
+    auto* editorScroll = new QScrollArea(splitter);
+    editorScroll->setWidget(editor_);
+    editorScroll->setWidgetResizable(true);
+    editorScroll->setFrameShape(QFrame::NoFrame);
+    splitter->addWidget(editorScroll);
     splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({780, 420});
     layout->addWidget(splitter, 1);
 
     totals_->setObjectName(QStringLiteral("totals"));
@@ -269,6 +276,7 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
     connect(undo_, &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
 
     buildMenus();
+    table_->setFocus();
     updateTitle();
     updateTotals();
     currentChanged();
