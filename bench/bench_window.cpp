@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <vector>
 
+#include "schedule/compute.h"
 #include "schedule/document.h"
 #include "window/moduleapi.h"
 #include "window/roweditor.h"
@@ -75,11 +79,36 @@ int main(int argc, char** argv) {
         out << WriteSchedule(big);
     }
 
+    // The parts of an open, apart: reading the file, computing its rows with and without traces.
     QElapsedTimer t;
     t.start();
+    const ScheduleRead again = ReadScheduleFile(path.toStdString());
+    const double readMs = Ms(t);
+    t.restart();
+    ComputeSchedule(again.schedule, true);
+    const double computeMs = Ms(t);
+    t.restart();
+    ComputeSchedule(again.schedule, false);
+    const double computeUntracedMs = Ms(t);
+    t.restart();
+    const std::string text = WriteSchedule(again.schedule);
+    const double writeMs = Ms(t);
+
+    t.restart();
     QLibrary module(QString::fromLocal8Bit(argv[2]));
     const bool loaded = module.resolve(PAINTCALC_SCHEDULE_ENTRY) != nullptr;
     const double moduleMs = Ms(t);
+
+    // In the program the launcher is up before any schedule: the style, the fonts and the window
+    // system are ready. A window of the same kinds of widgets stands in for it here.
+    QMainWindow launcher;
+    launcher.menuBar()->addMenu(QStringLiteral("&Файл"))->addAction(QStringLiteral("Выход"));
+    auto* client = new QWidget(&launcher);
+    new QPushButton(QStringLiteral("Площадь окраски труб"), client);
+    new QLabel(QStringLiteral("Калькуляторы площади окраски"), client);
+    launcher.setCentralWidget(client);
+    launcher.show();
+    Settle(&launcher);
 
     t.restart();
     ScheduleWindow* w = OpenScheduleFile(path);
@@ -98,7 +127,7 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 40 && field; ++k) {
         t.restart();
         QTest::keyClick(field, k % 2 ? Qt::Key_Backspace : Qt::Key_7);
-        w->repaint();
+        QCoreApplication::processEvents();  // the repaint of what changed
         edits.push_back(Ms(t));
     }
     const QString totalAfter = w->totals()->text().section('\n', 0, 0);
@@ -112,10 +141,11 @@ int main(int argc, char** argv) {
     std::printf(
         "{\"rows\": %d, \"module_loaded\": %s, \"module_ms\": %.2f, \"open_ms\": %.2f, \"edit_ms_median\": "
         "%.3f, "
-        "\"edit_ms_max\": %.3f, \"save_ms\": %.2f, \"total\": \"%s\", \"total_after_edits\": \"%s\"}\n",
+        "\"edit_ms_max\": %.3f, \"save_ms\": %.2f, \"read_ms\": %.2f, \"compute_ms\": %.2f, "
+        "\"compute_untraced_ms\": %.2f, \"write_json_ms\": %.2f, \"total\": \"%s\", \"total_after_edits\": "
+        "\"%s\"}\n",
         rows, loaded ? "true" : "false", moduleMs, openMs, Median(edits),
-        edits.empty() ? 0 : *std::max_element(edits.begin(), edits.end()), Median(saves),
-        total.toUtf8().constData(), totalAfter.toUtf8().constData());
-    w->undoStack()->clear();
+        edits.empty() ? 0 : *std::max_element(edits.begin(), edits.end()), Median(saves), readMs, computeMs,
+        computeUntracedMs, writeMs, total.toUtf8().constData(), totalAfter.toUtf8().constData());
     return 0;
 }

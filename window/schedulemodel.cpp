@@ -17,10 +17,26 @@ QString Q(const std::string& s) {
 
 ScheduleModel::ScheduleModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+const RowResult& ScheduleModel::result(int i) const {
+    const auto k = static_cast<std::size_t>(i);
+    if (!traced_[k]) {
+        // The same computation again, now traced: the same values, so the totals stand.
+        computed_.rows[k] = ComputeRow(schedule_.rows[k], true);
+        traced_[k] = true;
+    }
+    return computed_.rows[k];
+}
+
+const ComputedSchedule& ScheduleModel::tracedAll() const {
+    for (int i = 0; i < size(); ++i) result(i);
+    return computed_;
+}
+
 void ScheduleModel::setSchedule(Schedule schedule) {
     beginResetModel();
     schedule_ = std::move(schedule);
-    computed_ = ComputeSchedule(schedule_);
+    computed_ = ComputeSchedule(schedule_, false);
+    traced_.assign(schedule_.rows.size(), false);
     endResetModel();
     emit totalsChanged();
 }
@@ -29,6 +45,7 @@ void ScheduleModel::replaceRow(int i, ScheduleRow row, bool accept) {
     const auto k = static_cast<std::size_t>(i);
     schedule_.rows[k] = std::move(row);
     RecomputeRow(schedule_, k, computed_);
+    traced_[k] = true;
     if (accept) {
         AcceptShown(schedule_.rows[k], computed_.rows[k]);
         computed_.rows[k].shownDiffers = false;
@@ -52,6 +69,7 @@ void ScheduleModel::insertRowsAt(int i, std::vector<ScheduleRow> rows) {
                           std::make_move_iterator(rows.end()));
     computed_.rows.insert(computed_.rows.begin() + i, std::make_move_iterator(results.begin()),
                           std::make_move_iterator(results.end()));
+    traced_.insert(traced_.begin() + i, static_cast<std::size_t>(n), true);
     endInsertRows();
     renumberFrom(i + n);
     emit totalsChanged();
@@ -65,6 +83,7 @@ std::vector<ScheduleRow> ScheduleModel::takeRows(int i, int count) {
     const auto results = computed_.rows.begin() + i;
     for (auto it = results; it != results + count; ++it) computed_.totals.remove(*it);
     computed_.rows.erase(results, results + count);
+    traced_.erase(traced_.begin() + i, traced_.begin() + i + count);
     endRemoveRows();
     renumberFrom(i);
     emit totalsChanged();
@@ -83,6 +102,7 @@ void ScheduleModel::moveRow(int from, int to) {
     };
     rotate(schedule_.rows);
     rotate(computed_.rows);
+    rotate(traced_);
     endMoveRows();
     const int low = std::min(from, to), high = std::max(from, to);
     emit dataChanged(index(low, Number), index(high, Number));
@@ -94,7 +114,11 @@ void ScheduleModel::setHeader(ScheduleHeader header) {
 
 void ScheduleModel::acceptAll() {
     for (std::size_t k = 0; k < schedule_.rows.size(); ++k) {
-        AcceptShown(schedule_.rows[k], computed_.rows[k]);
+        // Most rows hold their values already: compared first, copied only where they differ.
+        const RowResult& r = computed_.rows[k];
+        const bool computed = r.state == RowResult::State::Computed;
+        if (computed ? schedule_.rows[k].shown != r.outcome.results : !schedule_.rows[k].shown.empty())
+            AcceptShown(schedule_.rows[k], r);
         if (computed_.rows[k].shownDiffers) {
             computed_.rows[k].shownDiffers = false;
             const int i = static_cast<int>(k);

@@ -25,7 +25,11 @@ class ScheduleModel : public QAbstractTableModel {
     const Schedule& schedule() const { return schedule_; }
     const ComputedSchedule& computed() const { return computed_; }
     const ScheduleRow& row(int i) const { return schedule_.rows[static_cast<std::size_t>(i)]; }
-    const RowResult& result(int i) const { return computed_.rows[static_cast<std::size_t>(i)]; }
+    // Row i's result with its trace: rows are computed without one when a file is opened (the
+    // trace costs ten times the computation), and traced when first shown.
+    const RowResult& result(int i) const;
+    // Every row traced (for the exports, which show each row's factors).
+    const ComputedSchedule& tracedAll() const;
     int size() const { return static_cast<int>(schedule_.rows.size()); }
 
     // The edits, for the undo commands. A replaced row takes its recomputed values as its own
@@ -59,7 +63,8 @@ class ScheduleModel : public QAbstractTableModel {
   private:
     void renumberFrom(int row);
     Schedule schedule_;
-    ComputedSchedule computed_;
+    mutable ComputedSchedule computed_;
+    mutable std::vector<bool> traced_;  // by row: its result holds its trace
 };
 
 }  // namespace paintcalc

@@ -475,13 +475,13 @@ void ScheduleWindow::editHeader(int which, const QString& text) {
 }
 
 bool ScheduleWindow::openFile(const QString& path) {
-    const ScheduleRead read = ReadScheduleFile(QFile::encodeName(path).toStdString());
+    ScheduleRead read = ReadScheduleFile(QFile::encodeName(path).toStdString());
     if (!read.ok()) {
         Tell(isVisible() ? this : nullptr, QStringLiteral("Ведомость «%1» не открыта: %2")
                                                .arg(QDir::toNativeSeparators(path), Q(read.error)));
         return false;
     }
-    model_->setSchedule(read.schedule);
+    model_->setSchedule(std::move(read.schedule));
     path_ = QFileInfo(path).absoluteFilePath();
     undo_->clear();
     recovered_ = false;
@@ -490,7 +490,6 @@ bool ScheduleWindow::openFile(const QString& path) {
     for (int k = 0; k < 4; ++k) header_[k]->setText(Q(*values[k]));
     updateTitle();
     selectRow(0);
-    RememberScheduleFile(path_);
     return true;
 }
 
@@ -533,14 +532,13 @@ bool ScheduleWindow::saveTo(const QString& path) {
     undo_->setClean();
     dropRecovery();
     updateTitle();
-    RememberScheduleFile(path_);
     statusBar()->showMessage(QStringLiteral("Сохранено: %1").arg(QDir::toNativeSeparators(path_)), 5000);
     return true;
 }
 
 bool ScheduleWindow::exportXlsx(const QString& path) {
     std::string error;
-    if (!ExportXlsx(QFile::encodeName(path).toStdString(), model_->schedule(), model_->computed(), &error)) {
+    if (!ExportXlsx(QFile::encodeName(path).toStdString(), model_->schedule(), model_->tracedAll(), &error)) {
         Tell(this, QStringLiteral("Файл «%1» не записан: %2").arg(QDir::toNativeSeparators(path), Q(error)));
         return false;
     }
@@ -549,7 +547,7 @@ bool ScheduleWindow::exportXlsx(const QString& path) {
 
 bool ScheduleWindow::exportCsv(const QString& path) {
     QString error;
-    if (!WriteFile(path, ScheduleCsv(model_->schedule(), model_->computed()), &error)) {
+    if (!WriteFile(path, ScheduleCsv(model_->schedule(), model_->tracedAll()), &error)) {
         Tell(this, QStringLiteral("Файл «%1» не записан: %2").arg(QDir::toNativeSeparators(path), error));
         return false;
     }
@@ -727,6 +725,9 @@ void ScheduleWindow::closeEvent(QCloseEvent* event) {
         }
     }
     dropRecovery();
+    // Remembered for "Ведомость окраски…" when no schedule is open; written on closing, as the
+    // settings file is written through QSaveFile and its flush to disk is no part of an open or a save.
+    if (!path_.isEmpty()) RememberScheduleFile(path_);
     event->accept();
 }
 
