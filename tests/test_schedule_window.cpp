@@ -12,6 +12,7 @@
 
 #include "app/schedulelink.h"
 #include "frame/questions.h"
+#include "schedule/export.h"
 #include "support.h"
 #include "window/roweditor.h"
 #include "window/schedulemodel.h"
@@ -71,6 +72,7 @@ class TestScheduleWindow : public QObject {
     void totalsByGroupAndLeftOut();
     void copyRowsAsTsvAndHtml();
     void saveAndReopen();
+    void exportsHoldEveryRowsFactors();
     void recoveryAfterCrash();
     void damagedFileMessage_data();
     void damagedFileMessage();
@@ -335,6 +337,27 @@ void TestScheduleWindow::saveAndReopen() {
     QVERIFY(!again->isModified());
     QVERIFY(again->windowTitle().startsWith("house.paintcalc"));
     QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestScheduleWindow::exportsHoldEveryRowsFactors() {
+    // A file's rows are traced only when shown; the exports still show each row's factors.
+    const QString path = dir_.filePath("many.paintcalc");
+    Schedule s;
+    for (int i = 0; i < 300; ++i)
+        s.rows.push_back(Row("oknarazdvizh", {{"Edit2", "1,5"}, {"Edit3", "2"}}, {"CheckBox1"}));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(WriteSchedule(s)));
+    }
+    ScheduleWindow* w = OpenScheduleFile(path);
+    QVERIFY(w);
+    QVERIFY(w->exportCsv(dir_.filePath("many.csv")));
+    QCOMPARE(ReadAll(dir_.filePath("many.csv")),
+             QByteArray::fromStdString(ScheduleCsv(s, ComputeSchedule(s))));
+    QVERIFY(ReadAll(dir_.filePath("many.csv")).count("×2,8") >= 300);
+    QVERIFY(w->exportXlsx(dir_.filePath("many.xlsx")));
+    QVERIFY(ReadAll(dir_.filePath("many.xlsx")).startsWith("PK"));
 }
 
 void TestScheduleWindow::recoveryAfterCrash() {
