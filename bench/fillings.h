@@ -110,4 +110,18 @@ inline std::string ScheduleLine(const std::vector<Unit>& units, Filler& f, Input
     return line;
 }
 
+// One line of a schedule where about failPercent lines in a hundred end in an error: a calculator
+// drawn at random, then fillings (one field left empty, one that does not convert, or any ticks)
+// tried until one fails; the other lines a filling that gives a result.
+inline std::string FailingMixLine(const std::vector<Unit>& units, Filler& f, Inputs& in, int failPercent) {
+    const Unit& u = units[static_cast<size_t>(f.below(static_cast<int>(units.size())))];
+    const bool fail = f.below(100) < failPercent;
+    std::string line;
+    for (int tries = 0; tries < 200; ++tries) {
+        line = Line(u, f, fail ? f.below(3) : 0, in);
+        if ((Calculate(u.def->rule, in).kind == Outcome::Kind::Result) != fail) break;
+    }
+    return line;
+}
+
 }  // namespace paintcalc::bench

@@ -1,6 +1,7 @@
 // paintcalc-make-schedule: writes a schedule for `paintcalc-cli --batch` that mixes all 26
 // calculators, the way an estimator's script would feed them.
 //   paintcalc-make-schedule LINES [SEED]   > schedule.tsv
+//   paintcalc-make-schedule --failing PERCENT LINES [SEED]
 //
 // Each line names a calculator drawn at random, then fills its input fields with measurements
 // ("12,5", "3", ",75", "1E2" ...) and ticks some of its boxes. About nine lines in ten give a
@@ -8,6 +9,8 @@
 // (empty fields, wrong ticks), texts that do not convert, a few lines the tool cannot use.
 // The lines are drawn by trying random fillings and keeping one of the wanted outcome, so the
 // mix holds for every calculator, whatever its tests. Same LINES and SEED, same file.
+// With --failing, PERCENT lines in a hundred end in an input or conversion error, the rest in a
+// result (every line names a calculator and controls it has).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,8 +22,15 @@ using namespace paintcalc;
 using namespace paintcalc::bench;
 
 int main(int argc, char* argv[]) {
-    if (argc < 2 || argc > 3) {
-        std::fputs("usage: paintcalc-make-schedule LINES [SEED] > schedule.tsv\n", stderr);
+    int failing = -1;
+    if (argc > 2 && std::string(argv[1]) == "--failing") {
+        failing = std::atoi(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
+    if (argc < 2 || argc > 3 || failing > 100) {
+        std::fputs("usage: paintcalc-make-schedule [--failing PERCENT] LINES [SEED] > schedule.tsv\n",
+                   stderr);
         return 64;
     }
     const long lines = std::strtol(argv[1], nullptr, 10);
@@ -31,7 +41,8 @@ int main(int argc, char* argv[]) {
     Inputs in;
     std::string out;
     for (long n = 0; n < lines; ++n) {
-        const std::string line = ScheduleLine(units, f, in);
+        const std::string line =
+            failing < 0 ? ScheduleLine(units, f, in) : FailingMixLine(units, f, in, failing);
         out += line;
         out += '\n';
         if (out.size() > (1 << 16)) {

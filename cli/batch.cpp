@@ -124,7 +124,10 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out, Trace*
         out += "USAGE_ERROR ";
         out += why;
     } else {
-        AppendOutcomeLine(Calculate(u->def->rule, in, trace), out);
+        // One outcome for every line of the schedule: its strings keep their storage.
+        thread_local Outcome outcome;
+        Calculate(u->def->rule, in, outcome, trace);
+        AppendOutcomeLine(outcome, out);
     }
     out += '\n';
     if (trace && why.empty()) AppendTraceLines(*trace, out);

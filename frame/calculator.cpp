@@ -1,5 +1,7 @@
 #include "calculator.h"
 
+#include <algorithm>
+
 namespace paintcalc {
 
 namespace {
@@ -29,44 +31,73 @@ std::uint64_t NameKey(std::string_view name) {
     return (static_cast<std::uint64_t>(n) << 24) | (at(0) << 16) | (at(n - 1) << 8) | (n > 1 ? at(n - 2) : 0);
 }
 
-template <typename Entries>
-auto* FindEntry(Entries& entries, std::uint64_t key, std::string_view name) {
-    for (auto& e : entries)
-        if (e.key == key && SameName(e.name, name)) return &e;
-    return static_cast<decltype(&entries.front())>(nullptr);
+}  // namespace
+
+Inputs::Piece Inputs::store(std::string_view s) {
+    if (used_ + s.size() > chars_.size()) chars_.resize(std::max(2 * chars_.size(), used_ + s.size() + 256));
+    Piece p{static_cast<std::uint32_t>(used_), static_cast<std::uint32_t>(s.size())};
+    char* to = chars_.data() + used_;
+    // Names and measurements are short: two overlapping words, not a call of memcpy.
+    const size_t n = s.size();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s.data(), 8);
+        std::memcpy(&b, s.data() + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, s.data(), 4);
+        std::memcpy(&b, s.data() + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else if (n > 0) {
+        std::memcpy(to, s.data(), n);
+    }
+    used_ += s.size();
+    return p;
 }
 
-}  // namespace
+template <typename Entry>
+const Entry* Inputs::find(const std::vector<Entry>& entries, std::uint64_t key, std::string_view name) const {
+    for (const Entry& e : entries)
+        if (e.key == key && SameName(view(e.name), name)) return &e;
+    return nullptr;
+}
 
 void Inputs::setText(std::string_view name, std::string_view text) {
     const std::uint64_t key = NameKey(name);
-    if (auto* e = FindEntry(texts_, key, name))
-        e->text = std::string(text);
-    else
-        texts_.push_back({key, std::string(name), std::string(text)});
+    if (const Text* e = find(texts_, key, name)) {
+        texts_[static_cast<size_t>(e - texts_.data())].text = store(text);  // the old text stays unused
+        return;
+    }
+    const Piece n = store(name);
+    texts_.push_back({key, n, store(text)});
 }
 
 void Inputs::setTick(std::string_view name, bool ticked) {
     const std::uint64_t key = NameKey(name);
-    if (auto* e = FindEntry(ticks_, key, name))
-        e->ticked = ticked;
-    else
-        ticks_.push_back({key, std::string(name), ticked});
+    if (const Tick* e = find(ticks_, key, name)) {
+        ticks_[static_cast<size_t>(e - ticks_.data())].ticked = ticked;
+        return;
+    }
+    ticks_.push_back({key, store(name), ticked});
 }
 
 std::string_view Inputs::text(std::string_view name) const {
-    const auto* e = FindEntry(texts_, NameKey(name), name);
-    return e ? std::string_view(e->text) : std::string_view();
+    const Text* e = find(texts_, NameKey(name), name);
+    return e ? view(e->text) : std::string_view();
 }
 
 bool Inputs::ticked(std::string_view name) const {
-    const auto* e = FindEntry(ticks_, NameKey(name), name);
+    const Tick* e = find(ticks_, NameKey(name), name);
     return e && e->ticked;
 }
 
 void Inputs::clear() {
     texts_.clear();
     ticks_.clear();
+    used_ = 0;
 }
 
 std::string ConvertErrorText(std::string_view fieldText) {
@@ -78,15 +109,25 @@ std::string ConvertErrorText(std::string_view fieldText) {
 
 void AppendOutcomeLine(const Outcome& o, std::string& out) {
     switch (o.kind) {
-        case Outcome::Kind::Result:
-            out += "RESULT";
+        case Outcome::Kind::Result: {
+            // Sized once and copied in: the line of a window with ten result fields is forty pieces.
+            size_t length = 6;
+            for (const auto& [field, text] : o.results) length += 2 + field.size() + text.size();
+            const size_t at = out.size();
+            out.resize(at + length);
+            char* p = &out[at];
+            std::memcpy(p, "RESULT", 6);
+            p += 6;
             for (const auto& [field, text] : o.results) {
-                out += ' ';
-                out += field;
-                out += '=';
-                out += text;
+                *p++ = ' ';
+                std::memcpy(p, field.data(), field.size());
+                p += field.size();
+                *p++ = '=';
+                std::memcpy(p, text.data(), text.size());
+                p += text.size();
             }
             break;
+        }
         case Outcome::Kind::InputError:
             out += "INPUT_ERROR ";
             out += o.focus.empty() ? std::string_view("-") : std::string_view(o.focus);
@@ -226,13 +267,20 @@ void Press::end(Outcome::Kind kind, std::string_view focus, std::string_view mes
 
 bool Press::number(std::string_view field, Term& v) {
     if (ended_) return false;
-    const std::string_view t = inputs_.text(field);
+    const std::string_view t = text(field);
     if (auto parsed = ParseNumber(t)) {
         v = Term(*parsed);
         if (recorder_) recorder_->input(field, t, v);
         return true;
     }
-    end(Outcome::Kind::ConvertError, {}, ConvertErrorText(t));
+    if (ended_) return false;
+    ended_ = true;
+    outcome_.kind = Outcome::Kind::ConvertError;
+    outcome_.results.clear();
+    // ConvertErrorText, built in place.
+    outcome_.message.assign(1, '\'');
+    outcome_.message.append(t);
+    outcome_.message.append("' is not a valid floating point value.");
     return false;
 }
 
@@ -252,20 +300,30 @@ bool Press::show(std::string_view field, const Term& v, int decimals) {
     return true;
 }
 
-Outcome Calculate(Rule rule, const Inputs& inputs) {
-    Press press(inputs);
+void Calculate(Rule rule, const Inputs& inputs, Outcome& outcome, Trace* trace) {
+    if (!trace) {
+        Press press(inputs, outcome);
+        rule(press);
+        return;
+    }
+    trace->clear();
+    TraceRecorder recorder(*trace);
+    Press press(inputs, outcome, &recorder);
     rule(press);
-    return press.take();
+    if (outcome.kind != Outcome::Kind::Result) trace->clear();
+}
+
+Outcome Calculate(Rule rule, const Inputs& inputs) {
+    Outcome o;
+    o.results.reserve(8);  // one allocation for the result fields of any window
+    Calculate(rule, inputs, o);
+    return o;
 }
 
 Outcome Calculate(Rule rule, const Inputs& inputs, Trace* trace) {
-    if (!trace) return Calculate(rule, inputs);
-    trace->clear();
-    TraceRecorder recorder(*trace);
-    Press press(inputs, &recorder);
-    rule(press);
-    Outcome o = press.take();
-    if (o.kind != Outcome::Kind::Result) trace->clear();
+    Outcome o;
+    o.results.reserve(8);
+    Calculate(rule, inputs, o, trace);
     return o;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,10 +28,23 @@ struct Outcome {
 // The texts of a window's edit fields and the ticks of its check boxes, by control name.
 // A field that was never set reads as empty, a box as unticked.
 // Control names share their beginnings ("Edit1", "Edit12", "CheckBox3"): compared from the end,
-// the last character tells most of them apart at once.
+// the last character tells most of them apart at once. Names of 4 to 16 characters (nearly all)
+// are compared as two overlapping words, the last one first.
 inline bool SameName(std::string_view a, std::string_view b) {
     size_t n = a.size();
     if (n != b.size()) return false;
+    const auto words = [&](auto word) {
+        constexpr size_t w = sizeof word;
+        decltype(word) x, y;
+        std::memcpy(&x, a.data() + n - w, w);
+        std::memcpy(&y, b.data() + n - w, w);
+        if (x != y) return false;
+        std::memcpy(&x, a.data(), w);
+        std::memcpy(&y, b.data(), w);
+        return x == y;
+    };
+    if (n >= 8 && n <= 16) return words(std::uint64_t{});
+    if (n >= 4 && n < 8) return words(std::uint32_t{});
     while (n > 0) {
         --n;
         if (a[n] != b[n]) return false;
@@ -47,19 +61,30 @@ class Inputs {
     void clear();
 
   private:
+    // A piece of chars_: the names and texts are copied one after another into one buffer, which
+    // clear() keeps, so that filling the inputs of a press allocates nothing once it has grown.
+    struct Piece {
+        std::uint32_t at = 0, size = 0;
+    };
     // Each name with a short key of it, so that a look-up compares whole names only once the keys agree.
     struct Text {
         std::uint64_t key;
-        std::string name;
-        std::string text;
+        Piece name, text;
     };
     struct Tick {
         std::uint64_t key;
-        std::string name;
+        Piece name;
         bool ticked;
     };
+    Piece store(std::string_view s);
+    std::string_view view(Piece p) const { return {chars_.data() + p.at, p.size}; }
+    template <typename Entry>
+    const Entry* find(const std::vector<Entry>& entries, std::uint64_t key, std::string_view name) const;
+
     std::vector<Text> texts_;
     std::vector<Tick> ticks_;
+    std::vector<char> chars_;  // its size is the capacity; used_ of it hold pieces
+    size_t used_ = 0;
 };
 
 class TraceRecorder;
@@ -113,14 +138,28 @@ class Term {
 // returns, and whatever else it might still call changes nothing.
 class Press {
   public:
-    explicit Press(const Inputs& inputs, TraceRecorder* recorder = nullptr)
-        : inputs_(inputs), recorder_(recorder) {
-        outcome_.results.reserve(8);  // one allocation for the result fields of any window
+    // The press writes its outcome into `outcome`, which starts as a result with no fields; its
+    // storage is reused.
+    Press(const Inputs& inputs, Outcome& outcome, TraceRecorder* recorder = nullptr)
+        : inputs_(inputs), recorder_(recorder), outcome_(outcome) {
+        outcome_.kind = Outcome::Kind::Result;
+        outcome_.results.clear();
+        outcome_.focus.clear();
+        outcome_.message.clear();
     }
 
     // The emptiness test: the text has length zero (spaces are not empty).
-    bool empty(std::string_view field) const { return inputs_.text(field).empty(); }
-    std::string_view text(std::string_view field) const { return inputs_.text(field); }
+    bool empty(std::string_view field) const { return text(field).empty(); }
+    std::string_view text(std::string_view field) const {
+        // A rule asks for a field's emptiness, then for its number, by the same name: the last two
+        // names asked for (the same characters at the same address) are answered again at once.
+        for (const Seen& s : seen_)
+            if (s.name.data() == field.data() && s.name.size() == field.size() && field.data()) return s.text;
+        Seen& s = seen_[next_];
+        next_ ^= 1;
+        s = {field, inputs_.text(field)};
+        return s.text;
+    }
     bool ticked(std::string_view box) const { return inputs_.ticked(box); }
 
     // ParseNumber of the field's text into v. A text that is not a number ends the press with
@@ -139,21 +178,26 @@ class Press {
     // The press has its outcome: an error, after which nothing is written.
     bool ended() const { return ended_; }
 
-    Outcome take() { return std::move(outcome_); }
-
   private:
     void end(Outcome::Kind kind, std::string_view focus, std::string_view message);
 
+    struct Seen {
+        std::string_view name, text;
+    };
     const Inputs& inputs_;
+    mutable Seen seen_[2];
+    mutable int next_ = 0;
     TraceRecorder* recorder_;
     bool ended_ = false;
-    Outcome outcome_;
+    Outcome& outcome_;
 };
 
 using Rule = void (*)(Press&);
 
 // Runs one press of a calculator's rule.
 Outcome Calculate(Rule rule, const Inputs& inputs);
+// The same into `outcome`, reusing its storage: a schedule's lines one after another.
+void Calculate(Rule rule, const Inputs& inputs, Outcome& outcome, Trace* trace = nullptr);
 // The same press, also recording how each result was obtained into *trace (filled on a result;
 // cleared otherwise). A null trace records nothing.
 Outcome Calculate(Rule rule, const Inputs& inputs, Trace* trace);

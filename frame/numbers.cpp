@@ -51,11 +51,24 @@ std::optional<Extended> ParseNumber(std::string_view text) {
         negative = text[i] == '-';
         ++i;
     }
+    // The digits of the mantissa, each step value * 10 + digit in extended precision. While the
+    // value stays below 10^19 (< 2^64) every step is exact, so the first 19 digits are gathered as
+    // an integer: the same value, without a chain of extended multiplications.
+    std::uint64_t whole = 0;
+    int wholeDigits = 0;
     Extended value = 0.0L;
+    auto take = [&](char c) {
+        if (wholeDigits < 19) {
+            whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            if (++wholeDigits == 19) value = static_cast<Extended>(whole);
+        } else {
+            value = value * 10.0L + static_cast<Extended>(c - '0');
+        }
+    };
     long fractionDigits = 0;
     bool took = false;  // the mantissa must take at least one digit or the separator
     while (i < n && IsDigit(text[i])) {
-        value = value * 10.0L + static_cast<Extended>(text[i] - '0');
+        take(text[i]);
         ++i;
         took = true;
     }
@@ -63,12 +76,13 @@ std::optional<Extended> ParseNumber(std::string_view text) {
         ++i;
         took = true;
         while (i < n && IsDigit(text[i])) {
-            value = value * 10.0L + static_cast<Extended>(text[i] - '0');
+            take(text[i]);
             if (fractionDigits < kExponentCap) ++fractionDigits;
             ++i;
         }
     }
     if (!took) return std::nullopt;
+    if (wholeDigits < 19) value = static_cast<Extended>(whole);
     long exponent = 0;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
@@ -104,7 +118,15 @@ std::optional<Extended> ParseNumber(std::string_view text) {
 
 std::optional<double> RoundHalfUp(double x, int d) {
     if (d < 0 || d > 18 || !std::isfinite(x)) return std::nullopt;
-    const double p = static_cast<double>(1.0L / PowerOfTen(d));
+    // 10^-d as a double, worked out once per d.
+    static const auto steps = [] {
+        struct S {
+            double p[19];
+        } s{};
+        for (int k = 0; k < 19; ++k) s.p[k] = static_cast<double>(1.0L / PowerOfTen(k));
+        return s;
+    }();
+    const double p = steps.p[d];
     const Extended magnitude = std::fabs(static_cast<Extended>(x));
     const Extended s = magnitude / static_cast<Extended>(p) + 0.5L;
     // The truncation below must fit a signed 64-bit integer; test before converting.

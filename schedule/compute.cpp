@@ -241,6 +241,10 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
             flag(RowResult::State::UnknownControl, "у калькулятора нет поля «" + name + "»", name);
             continue;
         }
+        if (!IsFormula(text)) {
+            in.setText(name, text);
+            continue;
+        }
         FieldText f = ResolveField(text);
         if (!f.ok) {
             flag(RowResult::State::FormulaError, ControlLabel(r, name) + ": " + f.error, name);

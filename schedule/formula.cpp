@@ -282,6 +282,8 @@ class Parser {
 }  // namespace
 
 bool IsFormula(std::string_view text) {
+    // Most fields are plain numbers: without an operator sign there is nothing more to look at.
+    if (text.find_first_of("+-*/x\x97\x85") == std::string_view::npos) return false;
     if (ParseNumber(text)) return false;
     // An operator counts when an operand ends before it and one begins after it (spaces between).
     Lexer lex(text);
