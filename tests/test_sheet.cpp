@@ -47,6 +47,22 @@ int PdfPages(const QString& pdf) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The fonts of a PDF as pdffonts lists them: "name emb uni" per font, e.g. "LiberationSans yes yes".
+QStringList PdfFonts(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {pdf});
+    if (!p.waitForFinished(30000)) return {QStringLiteral("pdffonts failed")};
+    QStringList fonts;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // name, type words, encoding, emb, sub, uni, object number, generation
+        if (f.size() >= 7)
+            fonts << f[0] + QLatin1Char(' ') + f[f.size() - 5] + QLatin1Char(' ') + f[f.size() - 3];
+    }
+    return fonts;
+}
+
 Schedule ExampleHouse() {
     const ScheduleRead read = ReadScheduleFile(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc");
     if (!read.ok()) qFatal("docs/example-house.paintcalc: %s", read.error.c_str());
@@ -92,8 +108,9 @@ class TestSheet : public QObject {
 };
 
 void TestSheet::initTestCase() {
-    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty(),
-             "pdftotext is not installed (Debian package poppler-utils)");
+    for (const char* tool : {"pdftotext", "pdfinfo", "pdffonts"})
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(),
+                 qPrintable(QStringLiteral("%1 is not installed (Debian package poppler-utils)").arg(tool)));
     QVERIFY(dir_.isValid());
 }
 
@@ -108,6 +125,9 @@ void TestSheet::exampleHouse() {
     QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
     const int pages = PdfPages(pdf);
     QVERIFY(pages >= 1);
+    // The Russian texts in Liberation Sans, embedded with their Unicode map.
+    QCOMPARE(PdfFonts(pdf), (QStringList{QStringLiteral("LiberationSans-Bold yes yes"),
+                                         QStringLiteral("LiberationSans yes yes")}));
     const QString text = PdfText(pdf);
 
     QVERIFY2(text.startsWith(
@@ -303,8 +323,9 @@ void TestSheet::guideShowsTheExample() {
     QFile example(QStringLiteral(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc"));
     QFile guide(QStringLiteral(PAINTCALC_SOURCE_DIR "/README.md"));
     QVERIFY(example.open(QIODevice::ReadOnly) && guide.open(QIODevice::ReadOnly));
-    const QString shown = QStringLiteral("$ cat house.paintcalc\n") + QString::fromUtf8(example.readAll()) +
-                          QStringLiteral("$ paintcalc-cli --schedule house.paintcalc\n");
+    const QString shown = QStringLiteral("$ cat example-house.paintcalc\n") +
+                          QString::fromUtf8(example.readAll()) +
+                          QStringLiteral("$ paintcalc-cli --schedule example-house.paintcalc\n");
     QCOMPARE(QString::fromUtf8(guide.readAll()).count(shown), 2);
 }
 
