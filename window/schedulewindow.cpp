@@ -283,7 +283,13 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
     resize(1200, 700);
 }
 
-ScheduleWindow::~ScheduleWindow() = default;
+ScheduleWindow::~ScheduleWindow() {
+    // The children go after this window's own part: the undo stack clears itself on its way out and
+    // the view lets go of its selection, and neither may reach this window's handlers by then.
+    disconnect(undo_, nullptr, this, nullptr);
+    disconnect(model_, nullptr, this, nullptr);
+    disconnect(table_->selectionModel(), nullptr, this, nullptr);
+}
 
 void ScheduleWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
