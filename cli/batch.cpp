@@ -51,20 +51,27 @@ namespace {
 
 // A calculator with the controls a schedule line may set, for the batch: the same answers as
 // Built() and Apply(), without a walk through every label for every setting.
+// The names are held here beside their kinds, so that a look-up reads one small array and not
+// the calculators' control descriptions scattered in memory.
+struct Settable {
+    std::string_view name;
+    bool edit;  // else a box
+};
 struct BatchUnit {
+    std::string_view unit;
     const CalculatorDef* def;
-    std::vector<const Control*> settable;  // edit fields and boxes, as CalculatorDef::find finds them
+    std::vector<Settable> settable;  // edit fields and boxes, as CalculatorDef::find finds them
 };
 
 const std::vector<BatchUnit>& BatchUnits() {
     static const std::vector<BatchUnit> units = [] {
         std::vector<BatchUnit> all;
         for (const CalculatorDef* def : Calculators()) {
-            BatchUnit u{def, {}};
+            BatchUnit u{def->unit, def, {}};
             for (const Control& c : def->controls)
                 if ((c.kind == ControlKind::Edit || c.kind == ControlKind::CheckBox) &&
                     def->find(c.name) == &c)
-                    u.settable.push_back(&c);
+                    u.settable.push_back({c.name, c.kind == ControlKind::Edit});
             all.push_back(std::move(u));
         }
         return all;
@@ -75,7 +82,7 @@ const std::vector<BatchUnit>& BatchUnits() {
 // As Built(): the first calculator of that name, if its rule exists.
 const BatchUnit* FindBatchUnit(std::string_view unit) {
     for (const BatchUnit& u : BatchUnits())
-        if (SameName(u.def->unit, unit)) return u.def->rule ? &u : nullptr;
+        if (SameName(u.unit, unit)) return u.def->rule ? &u : nullptr;
     return nullptr;
 }
 
@@ -86,9 +93,9 @@ bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in) {
     if (eq == std::string_view::npos) return false;
     const std::string_view name = setting.substr(0, eq);
     const std::string_view value = setting.substr(eq + 1);
-    for (const Control* c : u.settable) {
-        if (!SameName(c->name, name)) continue;
-        if (c->kind == ControlKind::Edit) {
+    for (const Settable& c : u.settable) {
+        if (!SameName(c.name, name)) continue;
+        if (c.edit) {
             in.setText(name, value);
             return true;
         }

@@ -290,12 +290,12 @@ void Press::fail(std::string_view focus, std::string_view message) {
 
 bool Press::show(std::string_view field, const Term& v, int decimals) {
     if (ended_) return false;
-    const auto rounded = RoundHalfUp(static_cast<double>(v.v_), decimals);
+    auto rounded = FormatRoundHalfUp(static_cast<double>(v.v_), decimals);
     if (!rounded) {
         end(Outcome::Kind::FpError, {}, kFpErrorText);
         return false;
     }
-    const std::string& shown = Put(outcome_.results, field, FormatNumber(*rounded));
+    const std::string& shown = Put(outcome_.results, field, std::move(*rounded));
     if (recorder_) recorder_->step(field, v, decimals, shown);
     return true;
 }

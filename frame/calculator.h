@@ -150,16 +150,7 @@ class Press {
 
     // The emptiness test: the text has length zero (spaces are not empty).
     bool empty(std::string_view field) const { return text(field).empty(); }
-    std::string_view text(std::string_view field) const {
-        // A rule asks for a field's emptiness, then for its number, by the same name: the last two
-        // names asked for (the same characters at the same address) are answered again at once.
-        for (const Seen& s : seen_)
-            if (s.name.data() == field.data() && s.name.size() == field.size() && field.data()) return s.text;
-        Seen& s = seen_[next_];
-        next_ ^= 1;
-        s = {field, inputs_.text(field)};
-        return s.text;
-    }
+    std::string_view text(std::string_view field) const { return inputs_.text(field); }
     bool ticked(std::string_view box) const { return inputs_.ticked(box); }
 
     // ParseNumber of the field's text into v. A text that is not a number ends the press with
@@ -181,12 +172,7 @@ class Press {
   private:
     void end(Outcome::Kind kind, std::string_view focus, std::string_view message);
 
-    struct Seen {
-        std::string_view name, text;
-    };
     const Inputs& inputs_;
-    mutable Seen seen_[2];
-    mutable int next_ = 0;
     TraceRecorder* recorder_;
     bool ended_ = false;
     Outcome& outcome_;

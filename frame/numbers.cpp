@@ -116,7 +116,15 @@ std::optional<Extended> ParseNumber(std::string_view text) {
     return negative ? -result : result;
 }
 
-std::optional<double> RoundHalfUp(double x, int d) {
+namespace {
+
+// RoundHalfUp's steps, with the integer count of 10^-d units that it multiplies out.
+struct Rounded {
+    double value;
+    std::int64_t units;
+};
+
+std::optional<Rounded> RoundSteps(double x, int d) {
     if (d < 0 || d > 18 || !std::isfinite(x)) return std::nullopt;
     // 10^-d as a double, worked out once per d.
     static const auto steps = [] {
@@ -134,7 +142,45 @@ std::optional<double> RoundHalfUp(double x, int d) {
     if (!(s < kLimit)) return std::nullopt;
     const auto t = static_cast<std::int64_t>(s);
     const double r = static_cast<double>(static_cast<Extended>(t) * static_cast<Extended>(p));
-    return x < 0 ? -r : r;
+    return Rounded{x < 0 ? -r : r, t};
+}
+
+}  // namespace
+
+std::optional<double> RoundHalfUp(double x, int d) {
+    if (auto r = RoundSteps(x, d)) return r->value;
+    return std::nullopt;
+}
+
+std::optional<std::string> FormatRoundHalfUp(double x, int d) {
+    const auto r = RoundSteps(x, d);
+    if (!r) return std::nullopt;
+    // Below 10^15 units of at most 4 decimals, FormatNumber's 15 digits of the value are exactly
+    // the digits of the units (the double is within an ulp of units x 10^-d, far inside half a unit
+    // of the 15th digit), and its layout is the fixed one: write them directly.
+    constexpr std::int64_t kFifteenDigits = 1000000000000000LL;
+    if (d > 4 || r->units >= kFifteenDigits) return FormatNumber(r->value);
+    std::int64_t units = r->units;
+    int decimals = d;
+    while (decimals > 0 && units % 10 == 0) {
+        units /= 10;
+        --decimals;
+    }
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + units % 10);
+        units /= 10;
+    } while (units > 0);
+    while (n <= decimals) digits[n++] = '0';  // the leading zero of 0,05
+    char out[32];
+    int k = 0;
+    if (x < 0 && r->units != 0) out[k++] = '-';
+    for (int i = n - 1; i >= 0; --i) {
+        out[k++] = digits[i];
+        if (i == decimals && i > 0) out[k++] = ',';
+    }
+    return std::string(out, static_cast<size_t>(k));
 }
 
 namespace {

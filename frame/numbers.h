@@ -28,6 +28,10 @@ std::optional<Extended> ParseNumber(std::string_view text);
 // symmetrically: RoundHalfUp(-x) == -RoundHalfUp(x).
 std::optional<double> RoundHalfUp(double x, int d);
 
+// FormatNumber(*RoundHalfUp(x, d)), the text a result field shows, without the detour through the
+// 18 digits for the values calculators show.
+std::optional<std::string> FormatRoundHalfUp(double x, int d);
+
 // The general format with 15 significant digits and a decimal comma (1,5; 1E15; 9E-5; 0).
 std::string FormatNumber(Extended v);
 

@@ -1,5 +1,5 @@
 // Every calculator's rule on any field texts and ticks: each press ends in exactly one
-// consistent outcome, and the same press gives the same outcome again.
+// consistent outcome, the same press gives the same outcome again, traced or not.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -57,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Outcome o = Calculate(def.rule, inputs);
     FUZZ_CHECK(OutcomeLine(o) == OutcomeLine(Calculate(def.rule, inputs)));
+    // The traced press ends the same way, with a step for each field written, in its order.
+    Trace trace;
+    FUZZ_CHECK(OutcomeLine(Calculate(def.rule, inputs, &trace)) == OutcomeLine(o));
+    FUZZ_CHECK(trace.steps.size() == (o.kind == Outcome::Kind::Result ? o.results.size() : 0));
+    for (size_t i = 0; i < trace.steps.size(); ++i)
+        FUZZ_CHECK(trace.steps[i].field == o.results[i].first && trace.steps[i].shown == o.results[i].second);
     switch (o.kind) {
         case Outcome::Kind::Result:
             FUZZ_CHECK(!o.results.empty() && o.message.empty() && o.focus.empty());

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "frame/numbers.h"
 
@@ -21,6 +22,7 @@ class TestNumbers : public QObject {
     void roundFailures();
     void format_data();
     void format();
+    void roundedText();
 };
 
 void TestNumbers::keyRule_data() {
@@ -180,6 +182,36 @@ void TestNumbers::format() {
     QFETCH(double, v);
     QFETCH(QString, shown);
     QCOMPARE(QString::fromStdString(FormatNumber(v)), shown);
+}
+
+// The shown text of a result, written directly for the values calculators show, is the text of
+// the rounded value: random values across the ranges of measurements, tiny and huge ones, both signs.
+void TestNumbers::roundedText() {
+    std::mt19937_64 rng(12);
+    for (int k = 0; k < 300000; ++k) {
+        const int d = static_cast<int>(rng() % 6);
+        double x = 0;
+        switch (rng() % 4) {
+            case 0:
+                x = static_cast<double>(rng() % 100000) / std::pow(10.0, static_cast<double>(rng() % 6));
+                break;
+            case 1:
+                x = std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 80) - 70);
+                break;
+            case 2:
+                x = static_cast<double>(rng() % 1000000000000000000ULL) / std::pow(10.0, rng() % 8);
+                break;
+            default:
+                x = (static_cast<double>(rng() % 2000000) - 1000000) / 1000.0 + 0.0005;
+        }
+        const auto rounded = RoundHalfUp(x, d);
+        const auto text = FormatRoundHalfUp(x, d);
+        QCOMPARE(text.has_value(), rounded.has_value());
+        if (rounded) QCOMPARE(*text, FormatNumber(*rounded));
+    }
+    QCOMPARE(*FormatRoundHalfUp(-0.004, 2), std::string("0"));
+    QCOMPARE(*FormatRoundHalfUp(0.05, 2), std::string("0,05"));
+    QVERIFY(!FormatRoundHalfUp(1e300, 2));
 }
 
 QTEST_APPLESS_MAIN(TestNumbers)

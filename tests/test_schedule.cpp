@@ -1,5 +1,6 @@
 // The schedule core: measurement formulas, the schedule file, computing rows and the totals.
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "frame/form.h"
@@ -45,6 +46,7 @@ class TestSchedule : public QObject {
     void flaggedRows_data();
     void flaggedRows();
     void storedShownDiffers();
+    void rowsHandedOver();
     void totals();
     void totalsFollowOneRow();
     void csvBytes();
@@ -334,6 +336,38 @@ void TestSchedule::storedShownDiffers() {
     QVERIFY(Q(WriteSchedule(r.schedule)).contains("0,99"));
     AcceptShown(r.schedule.rows[0], c.rows[0]);
     QVERIFY(!ComputeRow(r.schedule.rows[0]).shownDiffers);
+}
+
+// Read with a sink, each row reaches it in order and none is kept; a fault after some rows still
+// makes the whole file unusable.
+void TestSchedule::rowsHandedOver() {
+    QTemporaryDir dir;
+    const std::string good = (dir.path() + "/good.paintcalc").toStdString();
+    const std::string cut = (dir.path() + "/cut.paintcalc").toStdString();
+    Schedule s;
+    s.header.object = "Дом";
+    for (int i = 1; i <= 5; ++i)
+        s.rows.push_back(Row("М-" + std::to_string(i), "moika", {{"Edit2", std::to_string(i)}}));
+    const std::string text = WriteSchedule(s);
+    for (const auto& [path, bytes] :
+         {std::pair{good, text}, std::pair{cut, text.substr(0, text.size() - 40)}}) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        QVERIFY(f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    QString marks;
+    const ScheduleRead read =
+        ReadScheduleFile(good, [&](const ScheduleRow& row) { marks += Q(row.mark) + " "; });
+    QVERIFY2(read.ok(), read.error.c_str());
+    QCOMPARE(marks, QString("М-1 М-2 М-3 М-4 М-5 "));
+    QVERIFY(read.schedule.rows.empty());
+    QCOMPARE(Q(read.schedule.header.object), QString("Дом"));
+    int handed = 0;
+    const ScheduleRead damaged = ReadScheduleFile(cut, [&](const ScheduleRow&) { ++handed; });
+    QCOMPARE(int(damaged.status), int(ScheduleRead::Status::Damaged));
+    QVERIFY(handed > 0);
+    QCOMPARE(int(ReadScheduleFile(good).schedule.rows.size()), 5);
 }
 
 // Totals are the exact decimal sums of the shown areas, per calculator, group and overall.
