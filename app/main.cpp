@@ -2,6 +2,7 @@
 // the event loop until the main window is closed.
 #include <QApplication>
 #include <QLocale>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,16 +10,23 @@
 #include "app/display.h"
 #include "app/forms.h"
 #include "app/prob02.h"
+#include "app/schedulelink.h"
+#include "frame/boxes.h"
 #include "frame/jpeg.h"
 #include "frame/qttranslations.h"
+#include "window/moduleapi.h"
 
 namespace {
 
 const char kUsage[] =
-    "Usage: paintcalc [--help] [--version] [Qt options such as -platform NAME]\n"
+    "Usage: paintcalc [SCHEDULE.paintcalc...] [Qt options such as -platform NAME]\n"
+    "       paintcalc --export-pdf SCHEDULE.paintcalc OUT.pdf\n"
+    "       paintcalc --help | --version\n"
     "Velmori Калькулятор окраски: the painted surface area of windows, doors, pipes, radiators,\n"
     "stucco and other building elements, in 26 calculator windows.\n"
     "\n"
+    "  SCHEDULE.paintcalc  open a painting schedule (ведомость окраски) beside the launcher\n"
+    "  --export-pdf        write a schedule's calculation sheet as PDF, without a window\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"
     "\n"
@@ -30,6 +38,18 @@ bool HasDisplay() {
         if (v && *v) return true;
     }
     return false;
+}
+
+// paintcalc --export-pdf SCHEDULE OUT.pdf: the printed sheet of a schedule file, without a window
+// and without a display, through the schedule module.
+int ExportPdf(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    paintcalc::SetBoxHandler([](const paintcalc::BoxRequest& r) {
+        std::fprintf(stderr, "paintcalc: %s\n", r.text.toLocal8Bit().constData());
+    });
+    const PaintcalcScheduleModule* module = paintcalc::ScheduleModule();
+    return module ? module->exportPdf(argv[2], argv[3]) : 1;
 }
 
 }  // namespace
@@ -45,6 +65,7 @@ int main(int argc, char* argv[]) {
             return 0;
         }
     }
+    if (argc == 4 && std::strcmp(argv[1], "--export-pdf") == 0) return ExportPdf(argc, argv);
     if (!HasDisplay()) {
         std::fputs(
             "paintcalc: no graphical display here (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
@@ -69,6 +90,18 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     CreateWindows();
     Form1->show();
+    // Schedule files named on the command line (the file manager's "open with"), and schedules a
+    // crash left unsaved: the schedule module is loaded for them only.
+    paintcalc::InstallScheduleLinks();
+    QStringList files;  // what QApplication left of the arguments: its own options are taken out
+    for (int i = 1; i < argc; ++i) files << QString::fromLocal8Bit(argv[i]);
+    if (!files.isEmpty() || paintcalc::RecoveryFilesWaiting())
+        QTimer::singleShot(0, Form1, [files] {
+            const PaintcalcScheduleModule* module = paintcalc::ScheduleModule();
+            if (!module) return;
+            module->offerRecovery();
+            for (const QString& f : files) module->openSchedule(f.toUtf8().constData());
+        });
     const int rc = QApplication::exec();
     DestroyWindows();
     return rc;

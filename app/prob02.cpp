@@ -11,12 +11,14 @@
 #include <algorithm>
 
 #include "app/forms.h"
+#include "app/schedulelink.h"
 #include "frame/boxes.h"
 #include "frame/calculatorform.h"
 #include "frame/fonts.h"
 #include "frame/jpeg.h"
 #include "frame/keyfilter.h"
 #include "frame/transient.h"
+#include "window/moduleapi.h"
 
 namespace {
 
@@ -116,6 +118,19 @@ TForm1::TForm1()
 
     auto* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("N1"));
+    // The schedule: its window lives in a module loaded on the first of these.
+    QAction* schedule = file->addAction(QStringLiteral("Ведомость окраски…"));
+    schedule->setObjectName(QStringLiteral("ShowSchedule"));
+    schedule->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(schedule, &QAction::triggered, this, [] {
+        if (auto* m = paintcalc::ScheduleModule()) m->showSchedule();
+    });
+    QAction* open = file->addAction(QStringLiteral("Открыть ведомость…"));
+    open->setObjectName(QStringLiteral("OpenSchedule"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, [] {
+        if (auto* m = paintcalc::ScheduleModule()) m->openScheduleDialog();
+    });
     QAction* exit = file->addAction(QStringLiteral("Выход"));
     exit->setObjectName(QStringLiteral("N2"));
     connect(exit, &QAction::triggered, this, [this] { N2Click(); });
@@ -223,7 +238,12 @@ void TForm1::N4Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Closing the main window ends the program at once, open calculators included.
+    // Closing the main window ends the program at once, open calculators included; an open
+    // schedule with unsaved changes asks first.
+    if (auto* m = paintcalc::LoadedScheduleModule(); m && !m->closeAll()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QCoreApplication::quit();
 }

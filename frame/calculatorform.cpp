@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
@@ -277,6 +278,14 @@ CalculatorForm::CalculatorForm(const CalculatorDef& def)
 void CalculatorForm::build() {
     auto* menu = menuBar()->addMenu(QStringLiteral("&Файл"));
     menu->setObjectName(QStringLiteral("N1"));
+    QAction* add = menu->addAction(QStringLiteral("Добавить в ведомость"));
+    add->setObjectName(QStringLiteral("AddToSchedule"));
+    add->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(add, &QAction::triggered, this, [this] { AddToSchedule(); });
+    QAction* copy = menu->addAction(QStringLiteral("Копировать результат"));
+    copy->setObjectName(QStringLiteral("CopyResult"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(copy, &QAction::triggered, this, [this] { CopyResult(); });
     QAction* exit = menu->addAction(QStringLiteral("Выход"));
     exit->setObjectName(QStringLiteral("N2"));
     connect(exit, &QAction::triggered, this, [this] { N2Click(); });
@@ -395,6 +404,27 @@ void CalculatorForm::Button2Click() {
 
 void CalculatorForm::N2Click() {
     close();
+}
+
+namespace {
+std::function<void(CalculatorForm&)>& ScheduleAdder() {
+    static std::function<void(CalculatorForm&)> adder;
+    return adder;
+}
+}  // namespace
+
+void SetScheduleAdder(std::function<void(CalculatorForm&)> adder) {
+    ScheduleAdder() = std::move(adder);
+}
+
+void CalculatorForm::AddToSchedule() {
+    if (ScheduleAdder()) ScheduleAdder()(*this);
+}
+
+void CalculatorForm::CopyResult() {
+    // The painted area: the first field the press writes (the total of the pipe windows).
+    if (def_.resultFields.empty()) return;
+    if (auto* e = edit(Q(def_.resultFields.front()))) QGuiApplication::clipboard()->setText(e->text());
 }
 
 }  // namespace paintcalc

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QWidget>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,11 @@ class PictureBox : public QWidget {
     mutable QString pending_;  // the unit whose picture is still to be decoded
 };
 
+class CalculatorForm;
+// What "Добавить в ведомость" in a calculator window's menu does with the window (set by the
+// application; the schedule lives in a module of its own).
+void SetScheduleAdder(std::function<void(CalculatorForm&)> adder);
+
 class CalculatorForm : public QMainWindow {
   public:
     explicit CalculatorForm(const CalculatorDef& def);
@@ -63,9 +69,11 @@ class CalculatorForm : public QMainWindow {
     QLineEdit* edit(const QString& name) const;
     QCheckBox* box(const QString& name) const;
 
-    void Button1Click();  // "Расчитать"
-    void Button2Click();  // "Сброс"
-    void N2Click();       // "Выход": hides the window, texts and ticks kept
+    void Button1Click();   // "Расчитать"
+    void Button2Click();   // "Сброс"
+    void N2Click();        // "Выход": hides the window, texts and ticks kept
+    void AddToSchedule();  // "Добавить в ведомость"
+    void CopyResult();  // "Копировать результат": the painted area's text to the clipboard
 
     // The texts and ticks of the window as the rule sees them.
     Inputs gather() const;

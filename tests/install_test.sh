@@ -65,7 +65,9 @@ zcat "$prefix/share/doc/paintcalc/changelog.gz" | head -1 | grep -q "^paintcalc 
 version=$("$prefix/bin/paintcalc" --version) || fail "paintcalc --version failed"
 [[ $version =~ ^paintcalc\ [0-9]+\.[0-9]+ ]] || fail "paintcalc --version printed '$version'"
 env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/paintcalc" --help | grep -q '^Usage: paintcalc' || fail "paintcalc --help"
-ok "cmake --install: bin/paintcalc, bin/paintcalc-cli, desktop entry, metainfo, icons 16 to 256 and SVG, man pages, copyright, changelog; $version"
+module=$(find "$prefix/lib" -path '*/paintcalc/libpaintcalc-schedule.so' -type f | head -1)
+[[ -n $module ]] || fail "the schedule module is not installed in the library folder's paintcalc/"
+ok "cmake --install: bin/paintcalc, bin/paintcalc-cli, the schedule module, desktop entry, metainfo, icons 16 to 256 and SVG, man pages, copyright, changelog; $version"
 
 # --- 2. desktop entry and metainfo --------------------------------------------------------
 [[ $(desktop_value "$desktop" 'Name\[ru\]') == "Velmori Калькулятор окраски" ]] || fail "Name[ru] is not the program's title"
@@ -177,6 +179,11 @@ dpkg --root="$root" --force-not-root --force-depends --log=/dev/null -i "$deb" >
     { cat "$scratch/dpkg.log"; fail "dpkg -i into a scratch root"; }
 [[ $(dpkg-query --root="$root" -W -f='${Status}' paintcalc) == "install ok installed" ]] || fail "not installed"
 [[ $("$root/usr/bin/paintcalc-cli" --list | wc -l) == 26 ]] || fail "the installed paintcalc-cli does not list 26 calculators"
+# The installed program finds its schedule module (the sheet as a PDF goes through it).
+schedule_file=$(cd "$(dirname "$0")/.." && pwd)/docs/example-house.paintcalc
+env -u DISPLAY "$root/usr/bin/paintcalc" --export-pdf "$schedule_file" "$scratch/house.pdf" 2>"$scratch/pdf.log" ||
+    { cat "$scratch/pdf.log"; fail "the installed paintcalc --export-pdf (its schedule module)"; }
+ok "the installed program loads its schedule module"
 entry=$root/usr/share/applications/$id.desktop
 command_line=$(desktop_value "$entry" Exec | sed 's/ *%[a-zA-Z]//g')
 read -r -a argv <<<"$command_line"

@@ -1,0 +1,38 @@
+// The link between the launcher and calculator windows and the schedule module, which is loaded
+// only when the user first asks for a schedule (menu items, a schedule file on the command line,
+// a schedule left unsaved by a crash).
+#pragma once
+
+#include <QString>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct PaintcalcScheduleModule;
+
+namespace paintcalc {
+
+class CalculatorForm;
+
+// What "Добавить в ведомость" takes from a calculator window: its unit, the texts of its filled
+// input fields (the result fields are the schedule's to compute) and its ticked boxes.
+struct WindowRow {
+    std::string unit;
+    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<std::string> ticks;
+};
+WindowRow RowOfWindow(const CalculatorForm& w);
+
+// The module, loaded on the first call; nullptr (after a message box naming the problem) when it
+// cannot be loaded.
+const PaintcalcScheduleModule* ScheduleModule();
+// The module when it has been loaded, without loading it.
+const PaintcalcScheduleModule* LoadedScheduleModule();
+
+// The calculator windows' "Добавить в ведомость" and the module's "edit in the calculator".
+void InstallScheduleLinks();
+
+// True when the state folder holds recovery files of schedules; checked without the module.
+bool RecoveryFilesWaiting();
+
+}  // namespace paintcalc

@@ -1,0 +1,445 @@
+// The schedule window: rows from the calculator windows, the row editor, undo and redo, the live
+// totals, saving and reopening, the recovery of a schedule a crash left unsaved, the message for a
+// damaged file and the question on closing with unsaved changes.
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUndoStack>
+
+#include "app/schedulelink.h"
+#include "frame/questions.h"
+#include "schedule/export.h"
+#include "support.h"
+#include "window/roweditor.h"
+#include "window/schedulemodel.h"
+#include "window/schedules.h"
+#include "window/schedulewindow.h"
+#include "window/statedir.h"
+
+using namespace paintcalc;
+using testing_support::BoxRecorder;
+
+namespace {
+
+// The path of "Добавить в ведомость" in the program, without the module's loading.
+void AddThroughSchedule(CalculatorForm& w) {
+    const WindowRow r = RowOfWindow(w);
+    ScheduleRow row;
+    row.unit = r.unit;
+    row.fields = r.fields;
+    row.ticks = r.ticks;
+    AddRowToSchedule(std::move(row));
+}
+
+ScheduleRow Row(const char* unit, std::vector<std::pair<std::string, std::string>> fields,
+                std::vector<std::string> ticks = {}, const char* mark = "") {
+    ScheduleRow r;
+    r.unit = unit;
+    r.fields = std::move(fields);
+    r.ticks = std::move(ticks);
+    r.mark = mark;
+    return r;
+}
+
+QString Cell(ScheduleWindow* w, int row, int column) {
+    return w->model()->index(row, column).data().toString();
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestScheduleWindow : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void cleanup();
+    void addFromCalculator();
+    void copyResult();
+    void editorUpdatesRowAndTotals_data();
+    void editorUpdatesRowAndTotals();
+    void editorIsMadeFromTheDescription();
+    void typingInOneFieldIsOneUndoStep();
+    void rowOperationsUndoAndRedo();
+    void totalsByGroupAndLeftOut();
+    void copyRowsAsTsvAndHtml();
+    void saveAndReopen();
+    void exportsHoldEveryRowsFactors();
+    void recoveryAfterCrash();
+    void damagedFileMessage_data();
+    void damagedFileMessage();
+    void closingAsks();
+
+  private:
+    QTemporaryDir dir_;
+    Answer answer_ = Answer::Cancel;
+    QStringList questions_;
+};
+
+void TestScheduleWindow::initTestCase() {
+    QVERIFY(dir_.isValid());
+    qputenv("XDG_STATE_HOME", dir_.filePath("state").toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir_.filePath("config").toUtf8());
+    SetQuestionHandler([this](const QuestionRequest& q) {
+        questions_ << q.text;
+        return q.error ? Answer::Ok : answer_;
+    });
+    SetScheduleAdder(&AddThroughSchedule);
+}
+
+void TestScheduleWindow::cleanup() {
+    answer_ = Answer::Discard;
+    QVERIFY(CloseAllSchedules());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    questions_.clear();
+}
+
+void TestScheduleWindow::addFromCalculator() {
+    BoxRecorder boxes;
+    auto calc = testing_support::Window("oknarazdvizh");
+    calc->show();
+    calc->edit("Edit2")->setText("1,5");
+    calc->edit("Edit3")->setText("2");
+    calc->box("CheckBox1")->setChecked(true);
+    auto* add = calc->findChild<QAction*>("AddToSchedule");
+    QVERIFY(add);
+    QCOMPARE(add->text(), QString("Добавить в ведомость"));
+    add->trigger();
+    ScheduleWindow* w = LastScheduleWindow();
+    QVERIFY(w);
+    QCOMPARE(w->model()->size(), 1);
+    const ScheduleRow& row = w->model()->row(0);
+    QCOMPARE(row.unit, std::string("oknarazdvizh"));
+    QCOMPARE(QString::fromStdString(std::string(row.field("Edit2"))), QString("1,5"));
+    QVERIFY(row.ticked("CheckBox1"));
+    // The area is the calculator's own for the same texts and ticks.
+    calc->Button1Click();
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area),
+             calc->edit(QString::fromStdString(calc->def().resultFields.front()))->text());
+    // The mark is open for typing.
+    QCOMPARE(w->table()->currentIndex().column(), int(ScheduleModel::Mark));
+    QVERIFY(w->table()->viewport()->findChild<QLineEdit*>());
+    QVERIFY(boxes.boxes.isEmpty());
+    // A second press adds a second row to the same schedule.
+    add->trigger();
+    QCOMPARE(w->model()->size(), 2);
+    QCOMPARE(Cell(w, 1, ScheduleModel::Number), QString("2"));
+}
+
+void TestScheduleWindow::copyResult() {
+    auto calc = testing_support::Window("moika");
+    calc->edit("Edit2")->setText("2,5");
+    calc->Button1Click();
+    auto* copy = calc->findChild<QAction*>("CopyResult");
+    QVERIFY(copy);
+    QCOMPARE(copy->text(), QString("Копировать результат"));
+    copy->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString("5"));
+}
+
+void TestScheduleWindow::editorUpdatesRowAndTotals_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("area");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<QString>("measurement");
+    QTest::newRow("2,5 -> 5") << "2,5"
+                              << "5"
+                              << "Площадь окраски: 5 м²"
+                              << "Итого: 5,00 м² = 0,0500 × 100 м², строк 1"
+                              << "площадь горизонтальной проекции моек и раковин: 2,5";
+    QTest::newRow("1,5*2+0,25 -> 6,5") << "1,5*2+0,25"
+                                       << "6,5"
+                                       << "Площадь окраски: 6,5 м²"
+                                       << "Итого: 6,50 м² = 0,0650 × 100 м², строк 1"
+                                       << "площадь горизонтальной проекции моек и раковин: 1,5*2+0,25 = 3,25";
+    QTest::newRow("2*(3 -> formula error")
+        << "2*(3"
+        << ""
+        << "Ошибка: площадь горизонтальной проекции моек и раковин: не закрыта скобка, позиция 3"
+        << "Итого: 0,00 м² = 0,0000 × 100 м², строк 0, не учтено строк с ошибкой: 1"
+        << "площадь горизонтальной проекции моек и раковин: 2*(3";
+    QTest::newRow("1,5*/2 -> the window's conversion message")
+        << "1,5*/2"
+        << ""
+        << "Ошибка: '1,5*/2' is not a valid floating point value."
+        << "Итого: 0,00 м² = 0,0000 × 100 м², строк 0, не учтено строк с ошибкой: 1"
+        << "площадь горизонтальной проекции моек и раковин: 1,5*/2";
+}
+
+void TestScheduleWindow::editorUpdatesRowAndTotals() {
+    QFETCH(QString, typed);
+    QFETCH(QString, area);
+    QFETCH(QString, outcome);
+    QFETCH(QString, total);
+    QFETCH(QString, measurement);
+    BoxRecorder boxes;
+    ScheduleWindow* w = NewScheduleWindow();
+    w->show();
+    w->insertRow("moika");
+    QLineEdit* field = w->editor()->field("Edit2");
+    QVERIFY(field);
+    QTest::keyClicks(field, typed);
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), area);
+    QCOMPARE(Cell(w, 0, ScheduleModel::Measurement), measurement);
+    QCOMPARE(w->editor()->findChild<QLabel*>("outcome")->text(), outcome);
+    QCOMPARE(w->totalsText().section('\n', 0, 0), total);
+    QCOMPARE(w->totals()->text(), w->totalsText());
+    QVERIFY(boxes.boxes.isEmpty());  // errors inline, never a box
+}
+
+void TestScheduleWindow::editorIsMadeFromTheDescription() {
+    // Every input field and box of every calculator, with its label text, and none of its result fields.
+    ScheduleWindow* w = NewScheduleWindow();
+    for (const CalculatorDef* def : Calculators()) {
+        w->insertRow(def->unit);
+        for (const Control& c : def->controls) {
+            if (def->find(c.name) != &c) continue;
+            const QString name = QString::fromStdString(c.name);
+            const bool result = std::find(def->resultFields.begin(), def->resultFields.end(), c.name) !=
+                                def->resultFields.end();
+            if (c.kind == ControlKind::Edit && !result) {
+                QVERIFY2(w->editor()->field(name),
+                         qPrintable(QString::fromStdString(def->unit) + " " + name));
+                QCOMPARE(w->editor()->field(name)->accessibleName(), QString::fromStdString(c.describe));
+            } else if (c.kind == ControlKind::Edit) {
+                QVERIFY(!w->editor()->field(name));
+            } else if (c.kind == ControlKind::CheckBox) {
+                QVERIFY2(w->editor()->box(name), qPrintable(QString::fromStdString(def->unit) + " " + name));
+                QCOMPARE(w->editor()->box(name)->text(), QString::fromStdString(c.describe));
+            }
+        }
+    }
+}
+
+void TestScheduleWindow::typingInOneFieldIsOneUndoStep() {
+    ScheduleWindow* w = NewScheduleWindow();
+    w->show();
+    w->insertRow("moika");
+    QTest::keyClicks(w->editor()->field("Edit2"), "12,5");
+    QTest::keyClicks(w->editor()->markField(), "M-1");
+    QCOMPARE(w->undoStack()->count(), 3);  // the insertion, the field, the mark
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("25"));
+    w->undoStack()->undo();
+    QCOMPARE(Cell(w, 0, ScheduleModel::Mark), QString());
+    QCOMPARE(w->editor()->markField()->text(), QString());
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("25"));
+    w->undoStack()->undo();
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("0"));  // the window's own answer to an empty field
+    QCOMPARE(w->editor()->field("Edit2")->text(), QString());
+    w->undoStack()->redo();
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("25"));
+    QCOMPARE(w->editor()->field("Edit2")->text(), QString("12,5"));
+    QCOMPARE(w->totalsText().section('\n', 0, 0), QString("Итого: 25,00 м² = 0,2500 × 100 м², строк 1"));
+}
+
+void TestScheduleWindow::rowOperationsUndoAndRedo() {
+    ScheduleWindow* w = NewScheduleWindow();
+    testing_support::ShowActive(w);
+    w->appendRow(Row("moika", {{"Edit2", "1"}}, {}, "A"));
+    w->appendRow(Row("moika", {{"Edit2", "2"}}, {}, "B"));
+    w->appendRow(Row("moika", {{"Edit2", "3"}}, {}, "C"));
+    auto marks = [w] {
+        QStringList m;
+        for (int i = 0; i < w->model()->size(); ++i)
+            m << Cell(w, i, ScheduleModel::Number) + Cell(w, i, ScheduleModel::Mark) + "=" +
+                     Cell(w, i, ScheduleModel::Area);
+        return m.join(' ');
+    };
+    QCOMPARE(marks(), QString("1A=2 2B=4 3C=6"));
+    w->table()->setFocus();
+    w->table()->selectionModel()->setCurrentIndex(
+        w->model()->index(0, 1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(w->table(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(marks(), QString("1A=2 2A=2 3B=4 4C=6"));
+    QTest::keyClick(w->table(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(marks(), QString("1A=2 2B=4 3A=2 4C=6"));
+    QCOMPARE(w->table()->currentIndex().row(), 2);
+    QTest::keyClick(w->table(), Qt::Key_Delete);
+    QCOMPARE(marks(), QString("1A=2 2B=4 3C=6"));
+    QCOMPARE(w->totalsText().section('\n', 0, 0), QString("Итого: 12,00 м² = 0,1200 × 100 м², строк 3"));
+    QTest::keyClick(w->table(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(marks(), QString("1A=2 2B=4 3A=2 4C=6"));
+    QCOMPARE(w->totalsText().section('\n', 0, 0), QString("Итого: 14,00 м² = 0,1400 × 100 м², строк 4"));
+    w->undoStack()->undo();  // the move
+    QCOMPARE(marks(), QString("1A=2 2A=2 3B=4 4C=6"));
+    w->undoStack()->undo();  // the duplicate
+    QCOMPARE(marks(), QString("1A=2 2B=4 3C=6"));
+    for (int k = 0; k < 3; ++k) w->undoStack()->redo();
+    QCOMPARE(marks(), QString("1A=2 2B=4 3C=6"));
+    QCOMPARE(w->undoStack()->index(), w->undoStack()->count());
+    // Typing over the mark in the table is a change like any other.
+    QVERIFY(w->model()->setData(w->model()->index(1, ScheduleModel::Mark), "ОК-1, кухня", Qt::EditRole));
+    QCOMPARE(marks(), QString("1A=2 2ОК-1, кухня=4 3C=6"));
+    w->undoStack()->undo();
+    QCOMPARE(marks(), QString("1A=2 2B=4 3C=6"));
+}
+
+void TestScheduleWindow::totalsByGroupAndLeftOut() {
+    ScheduleWindow* w = NewScheduleWindow();
+    w->appendRow(Row("moika", {{"Edit2", "2,5"}}));
+    w->appendRow(Row("moika", {{"Edit2", "1,25"}}));
+    w->appendRow(Row("moika", {{"Edit2", "abc"}}));
+    w->appendRow(Row("nosuchunit", {{"Edit2", "1"}}));
+    QCOMPARE(w->totalsText(),
+             QString("Итого: 7,50 м² = 0,0750 × 100 м², строк 2, не учтено строк с ошибкой: 2\n"
+                     "    Санитарные приборы и радиаторы: 7,50 м² = 0,0750 × 100 м², строк 2, "
+                     "не учтено строк с ошибкой: 1"));
+    QCOMPARE(Cell(w, 3, ScheduleModel::Message), QString("неизвестный калькулятор «nosuchunit»"));
+    QCOMPARE(w->totals()->accessibleName(), QString("Итоги ведомости"));
+    QCOMPARE(w->table()->accessibleName(), QString("Строки ведомости"));
+    QCOMPARE(w->editor()->accessibleName(), QString("Строка ведомости"));
+}
+
+void TestScheduleWindow::copyRowsAsTsvAndHtml() {
+    ScheduleWindow* w = NewScheduleWindow();
+    w->appendRow(Row("moika", {{"Edit2", "2,5"}}, {}, "M<1>"));
+    w->table()->selectAll();
+    w->copyRows();
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    QCOMPARE(
+        mime->text(),
+        QString("1\tM<1>\tмоек и раковин\tплощадь горизонтальной проекции моек и раковин: 2,5\t\t×2\t5\t\n"));
+    QVERIFY(mime->html().startsWith("<table><tr><td>1</td><td>M&lt;1&gt;</td>"));
+}
+
+void TestScheduleWindow::saveAndReopen() {
+    BoxRecorder boxes;
+    ScheduleWindow* w = NewScheduleWindow();
+    w->appendRow(Row("moika", {{"Edit2", "1,5*2"}}, {}, "М-1"));
+    w->appendRow(Row("oknarazdvizh", {{"Edit2", "1,5"}}, {"CheckBox1"}, "ОК-1"));
+    QVERIFY(w->isModified());
+    const QString path = dir_.filePath("house.paintcalc");
+    QVERIFY(w->saveTo(path));
+    QVERIFY(!w->isModified());
+    QVERIFY(w->recoveryFile().isEmpty());
+    QStringList before;
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < ScheduleModel::ColumnCount; ++c) before << Cell(w, i, c);
+    const QString totals = w->totalsText();
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ScheduleWindow* again = OpenScheduleFile(path);
+    QVERIFY(again);
+    QStringList after;
+    for (int i = 0; i < 2; ++i)
+        for (int c = 0; c < ScheduleModel::ColumnCount; ++c) after << Cell(again, i, c);
+    QCOMPARE(after, before);
+    QCOMPARE(again->totalsText(), totals);
+    QVERIFY(!again->isModified());
+    QVERIFY(again->windowTitle().startsWith("house.paintcalc"));
+    QVERIFY(boxes.boxes.isEmpty());
+}
+
+void TestScheduleWindow::exportsHoldEveryRowsFactors() {
+    // A file's rows are traced only when shown; the exports still show each row's factors.
+    const QString path = dir_.filePath("many.paintcalc");
+    Schedule s;
+    for (int i = 0; i < 300; ++i)
+        s.rows.push_back(Row("oknarazdvizh", {{"Edit2", "1,5"}, {"Edit3", "2"}}, {"CheckBox1"}));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(WriteSchedule(s)));
+    }
+    ScheduleWindow* w = OpenScheduleFile(path);
+    QVERIFY(w);
+    QVERIFY(w->exportCsv(dir_.filePath("many.csv")));
+    QCOMPARE(ReadAll(dir_.filePath("many.csv")),
+             QByteArray::fromStdString(ScheduleCsv(s, ComputeSchedule(s))));
+    QVERIFY(ReadAll(dir_.filePath("many.csv")).count("×2,8") >= 300);
+    QVERIFY(w->exportXlsx(dir_.filePath("many.xlsx")));
+    QVERIFY(ReadAll(dir_.filePath("many.xlsx")).startsWith("PK"));
+}
+
+void TestScheduleWindow::recoveryAfterCrash() {
+    const QString path = dir_.filePath("crashed.paintcalc");
+    ScheduleWindow* w = NewScheduleWindow();
+    w->appendRow(Row("moika", {{"Edit2", "2"}}, {}, "first"));
+    QVERIFY(w->saveTo(path));
+    w->appendRow(Row("moika", {{"Edit2", "3"}}, {}, "unsaved"));
+    QTRY_VERIFY(!w->recoveryFile().isEmpty() && QFile::exists(w->recoveryFile()));  // the autosave
+    // The program "crashes": its recovery file stays behind without a living owner.
+    const QString left = RecoveryFolder() + "/left-by-a-crash.paintcalc";
+    QVERIFY(QFile::copy(w->recoveryFile(), left));
+    const QByteArray saved = ReadAll(path);
+    answer_ = Answer::Discard;
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(QDir(RecoveryFolder()).entryList({"*.paintcalc"}), QStringList{"left-by-a-crash.paintcalc"});
+
+    // The next start offers it back.
+    answer_ = Answer::Yes;
+    OfferRecovery();
+    QCOMPARE(questions_.size(), 2);
+    QVERIFY2(questions_.last().contains("«crashed.paintcalc»") && questions_.last().contains("строк: 2"),
+             qPrintable(questions_.last()));
+    ScheduleWindow* back = LastScheduleWindow();
+    QVERIFY(back);
+    QCOMPARE(back->model()->size(), 2);
+    QCOMPARE(Cell(back, 1, ScheduleModel::Mark), QString("unsaved"));
+    QVERIFY(back->isModified());
+    QCOMPARE(back->filePath(), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(ReadAll(path), saved);  // nothing written to the file before the user saves
+    QVERIFY(back->saveTo(back->filePath()));
+    QVERIFY(QDir(RecoveryFolder()).entryList({"*.paintcalc"}).isEmpty());
+    QVERIFY(ReadAll(path).contains("unsaved"));
+
+    // A file left and refused is removed.
+    QVERIFY(QFile::copy(path, left));
+    answer_ = Answer::No;
+    OfferRecovery();
+    QVERIFY(!QFile::exists(left));
+}
+
+void TestScheduleWindow::damagedFileMessage_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("damaged JSON -> line and column")
+        << QByteArray("{\"format\": \"paintcalc-schedule\",\n \"version\": 1,\n \"rows\": [ }\n")
+        << "строка 3, столбец 12";
+    QTest::newRow("newer version -> refused")
+        << QByteArray("{\"format\": \"paintcalc-schedule\", \"version\": 99, \"rows\": []}") << "99";
+    QTest::newRow("foreign file -> refused") << QByteArray("{\"hello\": 1}") << "";
+}
+
+void TestScheduleWindow::damagedFileMessage() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, problem);
+    const QString path = dir_.filePath("bad.paintcalc");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QVERIFY(!OpenScheduleFile(path));
+    QCOMPARE(questions_.size(), 1);
+    const QString text = questions_.first();
+    QVERIFY2(text.startsWith(QString("Ведомость «%1» не открыта: ").arg(path)), qPrintable(text));
+    QVERIFY2(text.contains(problem), qPrintable(text));
+    QCOMPARE(ReadAll(path), bytes);
+    QVERIFY(!LastScheduleWindow());
+}
+
+void TestScheduleWindow::closingAsks() {
+    ScheduleWindow* w = NewScheduleWindow();
+    w->show();
+    w->appendRow(Row("moika", {{"Edit2", "2"}}));
+    answer_ = Answer::Cancel;
+    QVERIFY(!w->close());
+    QCOMPARE(questions_, QStringList{"Сохранить изменения в ведомости «Новая ведомость»?"});
+    QVERIFY(w->isVisible());
+    answer_ = Answer::Discard;
+    QVERIFY(w->close());
+}
+
+PAINTCALC_WIDGET_TEST_MAIN(TestScheduleWindow)
+#include "test_schedule_window.moc"

@@ -1,0 +1,66 @@
+// The editor of one schedule row, made from its calculator's description: a field for each input
+// of the window with the label text beside it, a box for each condition with its text, the mark
+// and the note; below, the outcome and how it was obtained, updated as the user types. Nothing
+// here is written for a particular calculator.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "schedule/compute.h"
+#include "schedule/document.h"
+
+class QCheckBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace paintcalc {
+
+class RowEditor : public QWidget {
+  public:
+    explicit RowEditor(QWidget* parent = nullptr);
+
+    // Shows row (or nothing when row is null). Texts the user is typing are left as they are.
+    void show(const ScheduleRow* row, const RowResult* result);
+    // A changed row and what changed ("Edit2", "CheckBox1", "mark", "note"): consecutive changes
+    // of the same key are one undo step.
+    std::function<void(ScheduleRow edited, QString key)> edited;
+    std::function<void()> openInCalculator;
+
+    QLineEdit* field(const QString& name) const;
+    QCheckBox* box(const QString& name) const;
+    QLineEdit* markField() const { return mark_; }
+    QString outcomeText() const;
+    QString traceText() const;
+
+  private:
+    void rebuild(const CalculatorDef* def);
+    void changed(const QString& key);
+    const CalculatorDef* def_ = nullptr;
+    bool rebuilt_ = false;
+    ScheduleRow row_;
+    bool updating_ = false;
+    QFormLayout* form_ = nullptr;
+    QWidget* fieldsBox_ = nullptr;
+    QLabel* title_ = nullptr;
+    QLineEdit* mark_ = nullptr;
+    QLineEdit* note_ = nullptr;
+    std::vector<QLineEdit*> fields_;
+    std::vector<QLabel*> fieldLabels_;
+    std::vector<QCheckBox*> boxes_;
+    QLabel* outcome_ = nullptr;
+    QPlainTextEdit* trace_ = nullptr;
+    QPushButton* calculator_ = nullptr;
+    RowResult lastResult_;
+};
+
+// The trace of a row as text: each written field's expression, value and rounding, its factors
+// with their reasons, and the formulas of the measurement.
+QString TraceText(const ScheduleRow& row, const RowResult& result);
+
+}  // namespace paintcalc

@@ -1,0 +1,70 @@
+// The rows of a schedule as a table model: the document and each row's computed result. The rows
+// change only through the window's undo commands (replaceRow, insertRowsAt, takeRows, moveRow);
+// each change recomputes the rows it touches and updates the totals by them alone.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <functional>
+#include <vector>
+
+#include "schedule/compute.h"
+#include "schedule/document.h"
+
+namespace paintcalc {
+
+class ScheduleModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    enum Column { Number, Mark, Element, Measurement, Conditions, Factors, Area, Message, ColumnCount };
+
+    explicit ScheduleModel(QObject* parent = nullptr);
+
+    // A whole document (a file opened): every row computed.
+    void setSchedule(Schedule schedule);
+    const Schedule& schedule() const { return schedule_; }
+    const ComputedSchedule& computed() const { return computed_; }
+    const ScheduleRow& row(int i) const { return schedule_.rows[static_cast<std::size_t>(i)]; }
+    // Row i's result with its trace: rows are computed without one when a file is opened (the
+    // trace costs ten times the computation), and traced when first shown.
+    const RowResult& result(int i) const;
+    // Every row traced (for the exports, which show each row's factors).
+    const ComputedSchedule& tracedAll() const;
+    int size() const { return static_cast<int>(schedule_.rows.size()); }
+
+    // The edits, for the undo commands. A replaced row takes its recomputed values as its own
+    // (the user changed it); a row put back by undo keeps what it had.
+    void replaceRow(int i, ScheduleRow row, bool accept);
+    void insertRowsAt(int i, std::vector<ScheduleRow> rows);
+    std::vector<ScheduleRow> takeRows(int i, int count);
+    void moveRow(int from, int to);
+    void setHeader(ScheduleHeader header);
+    // Before a save: every row's stored values become the recomputed ones.
+    void acceptAll();
+
+    // An edit typed into the table (the mark): handed to the window, which makes it a command.
+    std::function<void(int row, ScheduleRow edited, QString key)> editRequest;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // The cells of the rows as text, as the table shows them (for copying).
+    QString cellText(int row, int column) const;
+    static QString columnTitle(int column);
+
+  signals:
+    void totalsChanged();
+    void rowReplaced(int row);
+
+  private:
+    void renumberFrom(int row);
+    Schedule schedule_;
+    mutable ComputedSchedule computed_;
+    mutable std::vector<bool> traced_;  // by row: its result holds its trace
+};
+
+}  // namespace paintcalc

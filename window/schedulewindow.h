@@ -1,0 +1,102 @@
+// The schedule window: the rows in a table, the editor of the current row beside it, the totals
+// below, live. Every change goes through the undo stack; every change is also written, a moment
+// later, to a recovery file in the user's state folder, removed again once the schedule is saved
+// or its changes are discarded.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+#include "schedule/document.h"
+
+class QLabel;
+class QLineEdit;
+class QLockFile;
+class QMenu;
+class QTableView;
+class QTimer;
+class QUndoStack;
+
+namespace paintcalc {
+
+class RowEditor;
+class ScheduleModel;
+
+class ScheduleWindow : public QMainWindow {
+  public:
+    explicit ScheduleWindow(QWidget* parent = nullptr);
+    ~ScheduleWindow() override;
+
+    // Reads a schedule file into this window; false (after a message naming the file and the
+    // problem) when it cannot be used. The file is never written by a failed open.
+    bool openFile(const QString& path);
+    // A schedule taken back from a recovery file: shown as changed, saved to path (or asked for).
+    void adopt(Schedule schedule, const QString& path, const QString& recoveryFile);
+
+    bool save();                       // to its file, or asks for one
+    bool saveTo(const QString& path);  // writes through QSaveFile; the window's file from then on
+    bool exportXlsx(const QString& path);
+    bool exportCsv(const QString& path);
+    bool exportPdf(const QString& path);  // the printed sheet
+    void print();
+    void printPreview();
+
+    // A row from a calculator window, appended and its mark selected for typing.
+    void appendRow(ScheduleRow row);
+    void insertRow(const std::string& unit);  // an empty row of unit below the current one
+    void duplicateRows();
+    void deleteRows();
+    void moveCurrent(int by);
+    void copyRows() const;
+    void openCurrentInCalculator();
+    // The row opened in its calculator, back with the calculator's texts and ticks (mark and note kept).
+    void replaceFromCalculator(int row, ScheduleRow fromCalculator);
+
+    bool isModified() const;
+    bool isEmptyUntitled() const;
+    QString filePath() const { return path_; }
+    // Writes the recovery file now (otherwise a moment after the last change).
+    void writeRecovery();
+    QString recoveryFile() const { return recoveryPath_; }
+
+    ScheduleModel* model() const { return model_; }
+    QTableView* table() const { return table_; }
+    RowEditor* editor() const { return editor_; }
+    QLabel* totals() const { return totals_; }
+    QUndoStack* undoStack() const { return undo_; }
+    QString totalsText() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void buildMenus();
+    void updateTitle();
+    void updateTotals();
+    void currentChanged();
+    void scheduleRecovery();
+    void dropRecovery();
+    QList<int> selectedRows() const;
+    void selectRow(int row);
+    void editHeader(int which, const QString& text);
+
+    ScheduleModel* model_;
+    QUndoStack* undo_;
+    QTableView* table_;
+    RowEditor* editor_;
+    QLabel* totals_;
+    QLineEdit* header_[4] = {};
+    QMenu* insertMenu_ = nullptr;
+    QTimer* recoveryTimer_;
+    QString path_;
+    bool recovered_ = false;  // changed since the file, though the undo stack is clean
+    QString recoveryPath_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+// The JSON member a recovery file keeps the schedule's own file name in.
+inline constexpr const char* kRecoveryOf = "paintcalcRecoveryOf";
+
+}  // namespace paintcalc
