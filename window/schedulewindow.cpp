@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -22,6 +23,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -239,7 +241,7 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
     splitter->addWidget(editorScroll);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
-    splitter->setSizes({780, 420});
+    splitter->setSizes({820, 620});
     layout->addWidget(splitter, 1);
 
     totals_->setObjectName(QStringLiteral("totals"));
@@ -280,7 +282,14 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
     updateTitle();
     updateTotals();
     currentChanged();
-    resize(1200, 700);
+    // Wide enough for the table and the editor's condition texts side by side where the screen
+    // allows it; never larger than the screen's free area.
+    QSize size(1200, 700);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        size = QSize(qBound(640, free.width() * 9 / 10, 1560), qBound(480, free.height() * 17 / 20, 960));
+    }
+    resize(size);
 }
 
 ScheduleWindow::~ScheduleWindow() {
