@@ -14,52 +14,9 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 title="Velmori Калькулятор окраски"
-for tool in Xvfb openbox xdotool xwininfo xprop pdftotext; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (packages xvfb, openbox, xdotool, x11-utils, poppler-utils)"
-        exit 77
-    fi
-done
-
-scratch=$(mktemp -d)
-pids=()
-program=
-cleanup() {
-    [[ -n $program ]] && kill "$program" 2>/dev/null || true
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -s $scratch/program.log ]] && sed 's/^/program: /' "$scratch/program.log" >&2
-    exit 1
-}
-ok() { echo "ok: $*"; }
-
-# Polls COMMAND every 0.05 s for up to SECONDS; true as soon as it succeeds.
-wait_for() {
-    local seconds=$1
-    shift
-    local end=$((SECONDS + seconds))
-    until "$@" 2>/dev/null; do
-        ((SECONDS < end)) || return 1
-        sleep 0.05
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-pids+=($!)
-wait_for 10 test -s "$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=:$(head -1 "$scratch/display")
-mkdir -m 700 "$scratch/runtime" "$scratch/home"
-export XDG_RUNTIME_DIR=$scratch/runtime HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
-export XDG_STATE_HOME=$scratch/home/.local/state
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-wait_for 10 wm_running || fail "openbox did not start: $(cat "$scratch/openbox.log")"
+source "$(dirname "$0")/xvfb_session.sh"
+xvfb_require Xvfb openbox xdotool xwininfo xprop pdftotext
+xvfb_start 1600x1200
 
 # The one mapped window whose title matches the pattern.
 shown() {

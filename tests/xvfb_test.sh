@@ -14,54 +14,9 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 title="Velmori Калькулятор окраски"
-for tool in Xvfb openbox xdotool xwininfo xprop; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "skipped: $tool is not installed (packages xvfb, openbox, xdotool, x11-utils)"
-        exit 77
-    fi
-done
-
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [[ -s $scratch/program.log ]] && sed 's/^/program: /' "$scratch/program.log" >&2
-    exit 1
-}
-ok() { echo "ok: $*"; }
-
-# Polls COMMAND every 0.05 s for up to SECONDS; true as soon as it succeeds.
-wait_for() {
-    local seconds=$1
-    shift
-    local end=$((SECONDS + seconds))
-    until "$@" 2>/dev/null; do
-        ((SECONDS < end)) || return 1
-        sleep 0.05
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-pids+=($!)
-wait_for 10 test -s "$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=:$(head -1 "$scratch/display")
-server_up() { xprop -root _NET_SUPPORTED >/dev/null; }
-wait_for 10 server_up || fail "the X server $DISPLAY does not answer: $(cat "$scratch/xvfb.log")"
-mkdir -m 700 "$scratch/runtime" "$scratch/home"
-export XDG_RUNTIME_DIR=$scratch/runtime HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config
-unset WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
-for attempt in 1 2 3; do
-    openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-    pids+=($!)
-    wait_for 10 wm_running && break
-    ((attempt < 3)) || fail "openbox did not start: $(cat "$scratch/openbox.log")"
-done
+source "$(dirname "$0")/xvfb_session.sh"
+xvfb_require Xvfb openbox xdotool xwininfo xprop
+xvfb_start 1280x1024
 
 # The frame of a managed window: "x y width height" from its position and _NET_FRAME_EXTENTS.
 frame_of() {
