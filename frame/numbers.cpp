@@ -406,11 +406,18 @@ std::string Layout(bool negative, const char* digits, size_t count, int pointPos
     return std::string(out, n);
 }
 
-// The digits of an integer without its trailing zeros, into digits[]; their count.
+// The digits of an integer of `count` digits without its trailing zeros, into digits[]; their
+// count. The zeros go in steps of 16, 8, 4, 2 and 1 (a non-zero integer below 10^18 has at most 17).
 size_t DigitsWithoutTrailingZeros(std::uint64_t d, char* digits, size_t count) {
-    while (count > 1 && d % 10 == 0) {
-        d /= 10;
-        --count;
+    for (const auto& [power, zeros] : {std::pair<std::uint64_t, size_t>{10000000000000000ULL, 16},
+                                       {100000000, 8},
+                                       {10000, 4},
+                                       {100, 2},
+                                       {10, 1}}) {
+        if (d % power == 0) {
+            d /= power;
+            count -= zeros;
+        }
     }
     for (size_t k = count; k > 0; --k) {
         digits[k - 1] = static_cast<char>('0' + d % 10);
@@ -419,47 +426,36 @@ size_t DigitsWithoutTrailingZeros(std::uint64_t d, char* digits, size_t count) {
     return count;
 }
 
+// The general format of v with `precision` significant digits as digitsOf gives them for |v|.
+template <typename DigitsOf>
+std::string Formatted(Extended v, int precision, DigitsOf digitsOf) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+    if (v == 0.0L) return "0";
+    const bool negative = v < 0;
+    const Digits15 d = digitsOf(negative ? -v : v);
+    if (d.digits == 0) return "0";  // cannot happen for a non-zero value; kept for safety
+    char digits[18];
+    const size_t count = DigitsWithoutTrailingZeros(d.digits, digits, static_cast<size_t>(precision));
+    return Layout(negative, digits, count, d.exp10 + 1, precision);
+}
+
 }  // namespace
 
 std::string FormatNumber(Extended v) {
-    if (std::isnan(v)) return "NAN";
-    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-    if (v == 0.0L) return "0";
-    const bool negative = v < 0;
-    if (negative) v = -v;
-    Digits15 d;
-    if (!ExactDigits(v, d)) d = LibraryDigits(v);
-    std::uint64_t d15 = d.digits;
-    const int pointPos = d.exp10 + 1;  // value = 0.D * 10^pointPos
-    if (d15 == 0) return "0";          // cannot happen for a non-zero value; kept for safety
-    // The 15 digits without their trailing zeros (at most 14 of them, as d15 >= 10^14).
-    size_t count = 15;
-    for (const auto& [power, zeros] :
-         {std::pair<std::uint64_t, size_t>{100000000, 8}, {10000, 4}, {100, 2}, {10, 1}}) {
-        if (d15 % power == 0) {
-            d15 /= power;
-            count -= zeros;
-        }
-    }
-    char digits[15];
-    for (size_t k = count; k > 0; --k) {
-        digits[k - 1] = static_cast<char>('0' + d15 % 10);
-        d15 /= 10;
-    }
-    return Layout(negative, digits, count, pointPos, 15);
+    return Formatted(v, 15, [](Extended m) {
+        Digits15 d;
+        if (!ExactDigits(m, d)) d = LibraryDigits(m);
+        return d;
+    });
 }
 
 std::string FormatNumber18(Extended v) {
-    if (std::isnan(v)) return "NAN";
-    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-    if (v == 0.0L) return "0";
-    const bool negative = v < 0;
-    if (negative) v = -v;
-    Digits15 d;
-    if (!ExactDigits(v, d, true)) d = SciDigits(v, 18);
-    char digits[18];
-    const size_t count = DigitsWithoutTrailingZeros(d.digits, digits, 18);
-    return Layout(negative, digits, count, d.exp10 + 1, 18);
+    return Formatted(v, 18, [](Extended m) {
+        Digits15 d;
+        if (!ExactDigits(m, d, true)) d = SciDigits(m, 18);
+        return d;
+    });
 }
 
 std::string ExactNumberText(Extended v) {
