@@ -19,28 +19,20 @@ void Button1Click(Press& p) {
 
     // Stone walls, wooden walls, partitions; where a plain rule and its modifier's rule both
     // match, the later one stands. Pre-oiled parts leave stone walls unchanged (1.0).
-    constexpr std::string_view kStone = "стены каменные, коробка, полотно";
-    constexpr std::string_view kStoneOne =
-        "стены каменные, коробка, полотно; с наличниками с одной стороны проема";
-    constexpr std::string_view kStoneTwo =
-        "стены каменные, коробка, полотно; с наличниками с двух сторон проема";
     constexpr std::string_view kWooden = "стены деревянные, коробка, полотно, с наличниками с двух сторон";
-    constexpr std::string_view kPartition = "перегородки, коробка, полотно, с наличниками с двух сторон";
-    constexpr std::string_view kThick =
-        "перегородки, коробка, полотно, с наличниками с двух сторон; перегородки толщиной 140-160 мм";
     static const std::vector<DoorRule> rules = {
-        {{"CheckBox1"}, {"CheckBox4"}, {{2.4L, kStone}}},
-        {{"CheckBox1", "CheckBox5"}, {"CheckBox4"}, {{2.6L, kStoneOne}}},
-        {{"CheckBox1", "CheckBox7"}, {"CheckBox4"}, {{2.8L, kStoneTwo}}},
-        {{"CheckBox1", "CheckBox4"}, {}, {{2.4L, kStone}, {1.0L, kDoorPreOiled}}},
-        {{"CheckBox1", "CheckBox5", "CheckBox4"}, {}, {{2.6L, kStoneOne}, {1.0L, kDoorPreOiled}}},
-        {{"CheckBox1", "CheckBox7", "CheckBox4"}, {}, {{2.8L, kStoneTwo}, {1.0L, kDoorPreOiled}}},
+        {{"CheckBox1"}, {"CheckBox4"}, {{2.4L, kDoorStone}}},
+        {{"CheckBox1", "CheckBox5"}, {"CheckBox4"}, {{2.6L, kDoorStoneOneSide}}},
+        {{"CheckBox1", "CheckBox7"}, {"CheckBox4"}, {{2.8L, kDoorStoneTwoSides}}},
+        {{"CheckBox1", "CheckBox4"}, {}, {{2.4L, kDoorStone}, {1.0L, kDoorPreOiled}}},
+        {{"CheckBox1", "CheckBox5", "CheckBox4"}, {}, {{2.6L, kDoorStoneOneSide}, {1.0L, kDoorPreOiled}}},
+        {{"CheckBox1", "CheckBox7", "CheckBox4"}, {}, {{2.8L, kDoorStoneTwoSides}, {1.0L, kDoorPreOiled}}},
         {{"CheckBox2"}, {"CheckBox4"}, {{2.7L, kWooden}}},
         {{"CheckBox2", "CheckBox4"}, {}, {{2.7L, kWooden}, {0.3L, kDoorPreOiled}}},
-        {{"CheckBox3"}, {"CheckBox4"}, {{2.7L, kPartition}}},
-        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {{2.9L, kThick}}},
-        {{"CheckBox3", "CheckBox4"}, {}, {{2.7L, kPartition}, {0.3L, kDoorPreOiled}}},
-        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {{2.9L, kThick}, {0.3L, kDoorPreOiled}}},
+        {{"CheckBox3"}, {"CheckBox4"}, {{2.7L, kDoorPartition}}},
+        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {{2.9L, kDoorThickPartition}}},
+        {{"CheckBox3", "CheckBox4"}, {}, {{2.7L, kDoorPartition}, {0.3L, kDoorPreOiled}}},
+        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {{2.9L, kDoorThickPartition}, {0.3L, kDoorPreOiled}}},
     };
     Term area;
     if (!p.number("Edit2", area)) return;

@@ -20,6 +20,16 @@ inline constexpr const char* kDoorOnlyOneCasingMessage = "Оставьте то�
 
 // The reason of the pre-oiled factor of the door windows.
 inline constexpr std::string_view kDoorPreOiled = "детали проолифленные";
+// The condition rows the solid and the glazed door windows share, as the reasons of their factors.
+inline constexpr std::string_view kDoorStone = "стены каменные, коробка, полотно";
+inline constexpr std::string_view kDoorStoneOneSide =
+    "стены каменные, коробка, полотно; с наличниками с одной стороны проема";
+inline constexpr std::string_view kDoorStoneTwoSides =
+    "стены каменные, коробка, полотно; с наличниками с двух сторон проема";
+inline constexpr std::string_view kDoorPartition =
+    "перегородки, коробка, полотно, с наличниками с двух сторон";
+inline constexpr std::string_view kDoorThickPartition =
+    "перегородки, коробка, полотно, с наличниками с двух сторон; перегородки толщиной 140-160 мм";
 
 // The result field of every door window.
 inline constexpr const char* kDoorResultField = "Edit4";
