@@ -327,33 +327,25 @@ void ScheduleWindow::buildMenus() {
         },
         "saveAs");
     file->addSeparator();
-    add(
-        file, QStringLiteral("Экспорт в &XLSX…"), QKeySequence(),
-        [this] {
-            const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт в XLSX"),
-                                                           QFileInfo(path_).completeBaseName() + ".xlsx",
-                                                           QStringLiteral("Книга Excel (*.xlsx)"));
-            if (!p.isEmpty()) exportXlsx(p);
-        },
-        "exportXlsx");
-    add(
-        file, QStringLiteral("Экспорт в &CSV…"), QKeySequence(),
-        [this] {
-            const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт в CSV"),
-                                                           QFileInfo(path_).completeBaseName() + ".csv",
-                                                           QStringLiteral("Текст CSV (*.csv)"));
-            if (!p.isEmpty()) exportCsv(p);
-        },
-        "exportCsv");
-    add(
-        file, QStringLiteral("Экспорт в &PDF…"), QKeySequence(),
-        [this] {
-            const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Экспорт в PDF"),
-                                                           QFileInfo(path_).completeBaseName() + ".pdf",
-                                                           QStringLiteral("Документ PDF (*.pdf)"));
-            if (!p.isEmpty()) exportPdf(p);
-        },
-        "exportPdf");
+    // Each export asks for its file, named after the schedule, then writes it.
+    const auto exportItem = [&](const QString& text, const QString& title, const char* suffix,
+                                const QString& filter, bool (ScheduleWindow::*write)(const QString&),
+                                const char* name) {
+        add(
+            file, text, QKeySequence(),
+            [this, title, suffix, filter, write] {
+                const QString p = QFileDialog::getSaveFileName(
+                    this, title, QFileInfo(path_).completeBaseName() + QLatin1String(suffix), filter);
+                if (!p.isEmpty()) (this->*write)(p);
+            },
+            name);
+    };
+    exportItem(QStringLiteral("Экспорт в &XLSX…"), QStringLiteral("Экспорт в XLSX"), ".xlsx",
+               QStringLiteral("Книга Excel (*.xlsx)"), &ScheduleWindow::exportXlsx, "exportXlsx");
+    exportItem(QStringLiteral("Экспорт в &CSV…"), QStringLiteral("Экспорт в CSV"), ".csv",
+               QStringLiteral("Текст CSV (*.csv)"), &ScheduleWindow::exportCsv, "exportCsv");
+    exportItem(QStringLiteral("Экспорт в &PDF…"), QStringLiteral("Экспорт в PDF"), ".pdf",
+               QStringLiteral("Документ PDF (*.pdf)"), &ScheduleWindow::exportPdf, "exportPdf");
     file->addSeparator();
     add(
         file, QStringLiteral("&Печать…"), QKeySequence::Print, [this] { print(); }, "print");
