@@ -1,11 +1,13 @@
 #include "app/schedulelink.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLineEdit>
+#include <QMenu>
 #include <string>
 #include <vector>
 
@@ -55,7 +57,58 @@ void OpenInCalculator(const char* unit, const PaintcalcScheduleField* fields, in
     Form1->ButtonClick(def->form - 1);
 }
 
-const PaintcalcScheduleHost kHost{&OpenInCalculator};
+struct ReplaceHandlers {
+    std::function<void(CalculatorForm&)> replace, closed;
+};
+ReplaceHandlers& Handlers() {
+    static ReplaceHandlers handlers;
+    return handlers;
+}
+
+void ReplaceFromWindow(CalculatorForm& w) {
+    if (Handlers().replace) {
+        Handlers().replace(w);
+        return;
+    }
+    const PaintcalcScheduleModule* module = LoadedScheduleModule();
+    if (!module) return;
+    const WindowRow row = RowOfWindow(w);
+    std::vector<PaintcalcScheduleField> fields;
+    for (const auto& [name, text] : row.fields) fields.push_back({name.c_str(), text.c_str()});
+    std::vector<const char*> ticks;
+    for (const std::string& t : row.ticks) ticks.push_back(t.c_str());
+    module->replaceRow(row.unit.c_str(), fields.data(), static_cast<int>(fields.size()), ticks.data(),
+                       static_cast<int>(ticks.size()));
+}
+
+// Tells the schedule when a calculator window holding one of its rows closes ("Выход", the
+// title bar's close): the window's own handling is untouched.
+class ClosingWatch : public QObject {
+  public:
+    explicit ClosingWatch(CalculatorForm* w) : QObject(w), form_(w) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == form_ && event->type() == QEvent::Close) {
+            if (Handlers().closed)
+                Handlers().closed(*form_);
+            else if (const PaintcalcScheduleModule* module = LoadedScheduleModule())
+                module->calculatorClosed(form_->def().unit.c_str());
+        }
+        return false;
+    }
+
+  private:
+    CalculatorForm* form_;
+};
+
+void ShowReplaceItemOf(const char* unit, const char* text) {
+    const CalculatorDef* def = FindCalculator(unit);
+    if (CalculatorForm* w = def ? CalculatorWindow(def->form) : nullptr)
+        ShowReplaceItem(*w, text ? QString::fromUtf8(text) : QString());
+}
+
+const PaintcalcScheduleHost kHost{&OpenInCalculator, &ShowReplaceItemOf};
 
 }  // namespace
 
@@ -77,6 +130,30 @@ WindowRow RowOfWindow(const CalculatorForm& w) {
         }
     }
     return row;
+}
+
+void ShowReplaceItem(CalculatorForm& w, const QString& text) {
+    auto* item = w.findChild<QAction*>(QStringLiteral("ReplaceInSchedule"));
+    if (!item) {
+        if (text.isEmpty()) return;
+        auto* menu = w.findChild<QMenu*>(QStringLiteral("N1"));
+        auto* add = w.findChild<QAction*>(QStringLiteral("AddToSchedule"));
+        if (!menu || !add) return;
+        item = new QAction(&w);
+        item->setObjectName(QStringLiteral("ReplaceInSchedule"));
+        const QList<QAction*> actions = menu->actions();
+        const int at = static_cast<int>(actions.indexOf(add));
+        menu->insertAction(at + 1 < actions.size() ? actions.at(at + 1) : nullptr, item);
+        QObject::connect(item, &QAction::triggered, &w, [&w] { ReplaceFromWindow(w); });
+        w.installEventFilter(new ClosingWatch(&w));
+    }
+    item->setText(text);
+    item->setVisible(!text.isEmpty());
+}
+
+void SetReplaceHandlers(std::function<void(CalculatorForm&)> replace,
+                        std::function<void(CalculatorForm&)> closed) {
+    Handlers() = ReplaceHandlers{std::move(replace), std::move(closed)};
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,15 @@ const PaintcalcScheduleModule* LoadedScheduleModule();
 
 // The calculator windows' "Добавить в ведомость" and the module's "edit in the calculator".
 void InstallScheduleLinks();
+
+// The calculator window's replace item ("Заменить строку 3 «ОК-3, мансарда»"), put in its "Файл"
+// menu below "Добавить в ведомость" while a row of a schedule is open in it; empty text takes it
+// away. Closing the window tells the schedule, which then takes the item away.
+void ShowReplaceItem(CalculatorForm& w, const QString& text);
+// What the item does with the window and what the window's closing tells: the module's entry
+// points unless set (tests set them).
+void SetReplaceHandlers(std::function<void(CalculatorForm&)> replace,
+                        std::function<void(CalculatorForm&)> closed);
 
 // True when the state folder holds recovery files of schedules; checked without the module.
 bool RecoveryFilesWaiting();

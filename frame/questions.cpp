@@ -28,6 +28,10 @@ QString ButtonText(Answer a) {
             return QStringLiteral("Нет");
         case Answer::Ok:
             return QStringLiteral("OK");
+        case Answer::Overwrite:
+            return QStringLiteral("Перезаписать");
+        case Answer::SaveAs:
+            return QStringLiteral("Сохранить как…");
     }
     return QString();
 }
@@ -37,7 +41,10 @@ QMessageBox::ButtonRole Role(Answer a) {
         case Answer::Save:
         case Answer::Yes:
         case Answer::Ok:
+        case Answer::SaveAs:
             return QMessageBox::AcceptRole;
+        case Answer::Overwrite:
+            return QMessageBox::DestructiveRole;
         case Answer::Discard:
             return QMessageBox::DestructiveRole;
         case Answer::Cancel:

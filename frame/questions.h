@@ -10,7 +10,7 @@ class QWidget;
 
 namespace paintcalc {
 
-enum class Answer { Save, Discard, Cancel, Yes, No, Ok };
+enum class Answer { Save, Discard, Cancel, Yes, No, Ok, Overwrite, SaveAs };
 
 struct QuestionRequest {
     QString title;

@@ -14,6 +14,7 @@
 #include "frame/questions.h"
 #include "schedule/export.h"
 #include "support.h"
+#include "window/recovery.h"
 #include "window/roweditor.h"
 #include "window/schedulemodel.h"
 #include "window/schedules.h"
@@ -370,6 +371,9 @@ void TestScheduleWindow::recoveryAfterCrash() {
     // The program "crashes": its recovery file stays behind without a living owner.
     const QString left = RecoveryFolder() + "/left-by-a-crash.paintcalc";
     QVERIFY(QFile::copy(w->recoveryFile(), left));
+    // Its record of the schedule's file goes with it.
+    QVERIFY(QFile::copy(QFile::decodeName(RecoveryRecordPath(QFile::encodeName(w->recoveryFile()))),
+                        QFile::decodeName(RecoveryRecordPath(QFile::encodeName(left)))));
     const QByteArray saved = ReadAll(path);
     answer_ = Answer::Discard;
     w->close();
@@ -393,11 +397,12 @@ void TestScheduleWindow::recoveryAfterCrash() {
     QVERIFY(QDir(RecoveryFolder()).entryList({"*.paintcalc"}).isEmpty());
     QVERIFY(ReadAll(path).contains("unsaved"));
 
-    // A file left and refused is removed.
+    // A file left and refused leaves the recovery folder for its "declined" subfolder.
     QVERIFY(QFile::copy(path, left));
     answer_ = Answer::No;
     OfferRecovery();
     QVERIFY(!QFile::exists(left));
+    QCOMPARE(QDir(QFile::decodeName(DeclinedRecoveryFolder())).entryList({"*.paintcalc"}).size(), 1);
 }
 
 void TestScheduleWindow::damagedFileMessage_data() {

@@ -1,10 +1,12 @@
 // The schedule module's entry points for the program (see moduleapi.h).
+#include <QByteArray>
 #include <QString>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "schedule/sheet.h"
+#include "window/dialogwords.h"
 #include "window/moduleapi.h"
 #include "window/schedules.h"
 
@@ -35,13 +37,25 @@ const PaintcalcScheduleModule kModule{
     PAINTCALC_SCHEDULE_MODULE_VERSION,
     [](const PaintcalcScheduleHost* h) {
         host = h;
+        paintcalc::InstallFileDialogWords();
         paintcalc::SetCalculatorOpener(&OpenInCalculator);
+        paintcalc::SetReplaceItemShower([](const std::string& unit, const QString& text) {
+            if (!host || !host->showReplaceItem) return;
+            const QByteArray utf8 = text.toUtf8();
+            host->showReplaceItem(unit.c_str(), text.isEmpty() ? nullptr : utf8.constData());
+        });
     },
     [] { paintcalc::ShowSchedule(); },
     [] { paintcalc::OpenScheduleDialog(nullptr); },
-    [](const char* path) { paintcalc::OpenScheduleFile(QString::fromLocal8Bit(path)); },
+    // The name's own bytes: a name that is not UTF-8 opens too.
+    [](const char* path) { paintcalc::OpenScheduleFile(QByteArray(path)); },
     [](const char* unit, const PaintcalcScheduleField* fields, int fieldCount, const char* const* ticks,
        int tickCount) { paintcalc::AddRowToSchedule(MakeRow(unit, fields, fieldCount, ticks, tickCount)); },
+    [](const char* unit, const PaintcalcScheduleField* fields, int fieldCount, const char* const* ticks,
+       int tickCount) {
+        paintcalc::ReplaceRowFromCalculator(MakeRow(unit, fields, fieldCount, ticks, tickCount));
+    },
+    [](const char* unit) { paintcalc::CalculatorClosed(unit); },
     [] { paintcalc::OfferRecovery(); },
     [] { return paintcalc::CloseAllSchedules() ? 1 : 0; },
     [](const char* schedulePath, const char* pdfPath) {

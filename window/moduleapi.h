@@ -6,7 +6,7 @@
 
 extern "C" {
 
-#define PAINTCALC_SCHEDULE_MODULE_VERSION 1
+#define PAINTCALC_SCHEDULE_MODULE_VERSION 2
 
 struct PaintcalcScheduleField {
     const char* name;  // control name: "Edit2"
@@ -18,6 +18,9 @@ struct PaintcalcScheduleHost {
     // Shows the calculator window of unit with these field texts and ticks.
     void (*openInCalculator)(const char* unit, const PaintcalcScheduleField* fields, int fieldCount,
                              const char* const* ticks, int tickCount);
+    // Shows the calculator window of unit's replace item with this text (UTF-8), or takes it
+    // away (text null): the row that window would replace moved, was renamed or is gone.
+    void (*showReplaceItem)(const char* unit, const char* text);
 };
 
 struct PaintcalcScheduleModule {
@@ -33,6 +36,12 @@ struct PaintcalcScheduleModule {
     // (showSchedule's window), and selects its mark for typing.
     void (*addRow)(const char* unit, const PaintcalcScheduleField* fields, int fieldCount,
                    const char* const* ticks, int tickCount);
+    // Puts the calculator's texts and ticks in place of the row opened in the calculator of unit
+    // (its replace item): that very row, wherever it now stands.
+    void (*replaceRow)(const char* unit, const PaintcalcScheduleField* fields, int fieldCount,
+                       const char* const* ticks, int tickCount);
+    // The calculator window of unit was closed: its row is no longer offered for replacing.
+    void (*calculatorClosed)(const char* unit);
     // Offers back the schedules left unsaved by a program that ended without closing them.
     void (*offerRecovery)(void);
     // Closes every schedule window, asking about unsaved changes; 0 when the user kept one open.

@@ -1,5 +1,7 @@
 #include "window/schedules.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -9,13 +11,19 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QLockFile>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSettings>
 #include <QTableView>
+#include <QTimer>
 #include <algorithm>
+#include <map>
 
 #include "frame/boxes.h"
 #include "frame/questions.h"
+#include "window/dialogwords.h"
+#include "window/fileio.h"
+#include "window/recovery.h"
 #include "window/schedulemodel.h"
 #include "window/schedulewindow.h"
 #include "window/statedir.h"
@@ -34,15 +42,47 @@ std::function<void(const ScheduleRow&)>& Opener() {
     return opener;
 }
 
-// The row last opened in its calculator window, waiting to be taken back.
+// The row of a schedule open in a calculator window: a persistent index follows it through moves,
+// inserts and deletes above it, and turns invalid when the row itself is deleted.
 struct CalculatorLink {
     QPointer<ScheduleWindow> window;
-    int row = -1;
-    std::string unit;
+    QPersistentModelIndex row;
+    std::vector<FormulaPassed> passed;
 };
-CalculatorLink& Link() {
-    static CalculatorLink link;
-    return link;
+std::map<std::string, CalculatorLink>& Links() {
+    static std::map<std::string, CalculatorLink> links;  // by the calculator's unit
+    return links;
+}
+
+std::function<void(const std::string&, const QString&)>& ReplaceShower() {
+    static std::function<void(const std::string&, const QString&)> shower;
+    return shower;
+}
+
+// The linked row's place now, or -1 when it is gone.
+int LinkedRow(const std::string& unit) {
+    const auto it = Links().find(unit);
+    if (it == Links().end() || !it->second.window || !it->second.row.isValid()) return -1;
+    const int row = it->second.row.row();
+    ScheduleModel* model = it->second.window->model();
+    if (row < 0 || row >= model->size() || model->row(row).unit != unit) return -1;
+    return row;
+}
+
+void DropLink(const std::string& unit) {
+    if (Links().erase(unit) && ReplaceShower()) ReplaceShower()(unit, QString());
+}
+
+// Every calculator's replace item told its text again (a row moved, was renamed or deleted).
+void RefreshLinks() {
+    std::vector<std::string> units;
+    for (const auto& link : Links()) units.push_back(link.first);
+    for (const std::string& unit : units) {
+        if (LinkedRow(unit) < 0)
+            DropLink(unit);
+        else if (ReplaceShower())
+            ReplaceShower()(unit, ReplaceItemText(unit));
+    }
 }
 
 QSettings Settings() {
@@ -58,6 +98,7 @@ void Prune() {
 }  // namespace
 
 ScheduleWindow* NewScheduleWindow() {
+    InstallFileDialogWords();
     auto* w = new ScheduleWindow;
     Windows().append(w);
     return w;
@@ -76,15 +117,23 @@ void MarkScheduleWindowUsed(ScheduleWindow* w) {
     list.prepend(w);
 }
 
-void RememberScheduleFile(const QString& path) {
+void RememberScheduleFile(const QByteArray& path) {
+    // The name's bytes, so that a name that is not UTF-8 comes back whole.
     Settings().setValue(QStringLiteral("schedule/last"), path);
 }
+
+namespace {
+QByteArray LastScheduleFile() {
+    const QVariant v = Settings().value(QStringLiteral("schedule/last"));
+    return v.typeId() == QMetaType::QByteArray ? v.toByteArray() : QFile::encodeName(v.toString());
+}
+}  // namespace
 
 ScheduleWindow* ShowSchedule() {
     ScheduleWindow* w = LastScheduleWindow();
     if (!w) {
-        const QString last = Settings().value(QStringLiteral("schedule/last")).toString();
-        if (!last.isEmpty() && QFileInfo::exists(last)) w = OpenScheduleFile(last);
+        const QByteArray last = LastScheduleFile();
+        if (!last.isEmpty() && StampOf(last).exists) w = OpenScheduleFile(last);
     }
     if (!w) w = NewScheduleWindow();
     w->show();
@@ -95,11 +144,15 @@ ScheduleWindow* ShowSchedule() {
 }
 
 ScheduleWindow* OpenScheduleFile(const QString& path) {
+    return OpenScheduleFile(QFile::encodeName(path));
+}
+
+ScheduleWindow* OpenScheduleFile(const QByteArray& path) {
     Prune();
-    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray absolute = AbsoluteNative(path);
     ScheduleWindow* target = nullptr;
     for (const auto& w : Windows()) {
-        if (w->filePath() == absolute) {
+        if (w->nativePath() == absolute) {
             w->show();
             w->raise();
             w->activateWindow();
@@ -109,7 +162,7 @@ ScheduleWindow* OpenScheduleFile(const QString& path) {
     }
     const bool fresh = !target;
     if (fresh) target = new ScheduleWindow;
-    if (!target->openFile(path)) {
+    if (!target->openNative(path)) {
         if (fresh) delete target;
         return nullptr;
     }
@@ -122,6 +175,7 @@ ScheduleWindow* OpenScheduleFile(const QString& path) {
 }
 
 void OpenScheduleDialog(QWidget* parent) {
+    InstallFileDialogWords();
     const QString path =
         QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть ведомость"), QString(),
                                      QStringLiteral("Ведомости окраски (*.paintcalc);;Все файлы (*)"));
@@ -129,36 +183,123 @@ void OpenScheduleDialog(QWidget* parent) {
 }
 
 void AddRowToSchedule(ScheduleRow row) {
-    CalculatorLink& link = Link();
-    if (link.window && link.unit == row.unit && link.row >= 0 && link.row < link.window->model()->size() &&
-        link.window->model()->row(link.row).unit == row.unit) {
-        ScheduleWindow* w = link.window;
-        const int at = link.row;
-        link = CalculatorLink();
-        w->replaceFromCalculator(at, std::move(row));
-        return;
-    }
-    link = CalculatorLink();
     ScheduleWindow* w = LastScheduleWindow();
     if (!w) w = ShowSchedule();
     w->show();
     w->appendRow(std::move(row));
 }
 
-void OpenRowInCalculator(ScheduleWindow* w, int row, const ScheduleRow& contents) {
+void OpenRowInCalculator(ScheduleWindow* w, int row, const ScheduleRow& contents,
+                         std::vector<FormulaPassed> passed) {
     if (!Opener()) return;
-    Link() = CalculatorLink{w, row, contents.unit};
+    ScheduleModel* model = w->model();
+    if (!model->property("paintcalcLinked").toBool()) {
+        // One watch per window: the items follow the rows' numbers and marks.
+        model->setProperty("paintcalcLinked", true);
+        const auto later = [] { QTimer::singleShot(0, [] { RefreshLinks(); }); };
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, later);
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, later);
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, model, later);
+        QObject::connect(model, &QAbstractItemModel::modelReset, model, later);
+        QObject::connect(model, &QAbstractItemModel::dataChanged, model, later);
+        QObject::connect(w, &QObject::destroyed, later);
+    }
+    DropLink(contents.unit);
+    Links()[contents.unit] =
+        CalculatorLink{w, QPersistentModelIndex(model->index(row, 0)), std::move(passed)};
     Opener()(contents);
+    if (ReplaceShower()) ReplaceShower()(contents.unit, ReplaceItemText(contents.unit));
 }
 
 void SetCalculatorOpener(std::function<void(const ScheduleRow&)> opener) {
     Opener() = std::move(opener);
 }
 
-void OfferRecovery() {
-    const QDir dir(RecoveryFolder());
+void SetReplaceItemShower(std::function<void(const std::string& unit, const QString& text)> shower) {
+    ReplaceShower() = std::move(shower);
+}
+
+QString ReplaceItemText(const std::string& unit) {
+    const int row = LinkedRow(unit);
+    if (row < 0) return QString();
+    QString mark = QString::fromStdString(Links()[unit].window->model()->row(row).mark).simplified();
+    if (mark.size() > 40) mark = mark.left(39) + QChar(0x2026);
+    mark.replace(QLatin1Char('&'), QLatin1String("&&"));  // no mnemonic in a menu item
+    return mark.isEmpty() ? QStringLiteral("Заменить строку %1").arg(row + 1)
+                          : QStringLiteral("Заменить строку %1 «%2»").arg(row + 1).arg(mark);
+}
+
+bool ReplaceRowFromCalculator(ScheduleRow row) {
+    const int at = LinkedRow(row.unit);
+    if (at < 0) {
+        DropLink(row.unit);
+        Tell(nullptr, QStringLiteral("Строки, открытой в этом калькуляторе, в ведомости больше нет. "
+                                     "«Добавить в ведомость» добавит новую строку."));
+        return false;
+    }
+    const CalculatorLink& link = Links()[row.unit];
+    const ScheduleRow& now = link.window->model()->row(at);
+    // A formula stays where the calculator kept the value it was given for it.
+    for (const FormulaPassed& p : link.passed)
+        if (row.field(p.field) == p.value && now.field(p.field) == p.formula)
+            row.setField(p.field, p.formula);
+    link.window->replaceFromCalculator(at, std::move(row));
+    return true;
+}
+
+void CalculatorClosed(const std::string& unit) {
+    DropLink(unit);
+}
+
+QByteArray DeclinedRecoveryFolder() {
+    return RecoveryFolderNative() + "/declined";
+}
+
+namespace {
+
+// The schedule's name for a question: its file's name, or "Новая ведомость".
+QString ScheduleName(const QByteArray& origin) {
+    return origin.isEmpty() ? QStringLiteral("Новая ведомость")
+                            : ShownName(origin.mid(origin.lastIndexOf('/') + 1));
+}
+
+QString When(const QDateTime& t) {
+    return QLocale(QLocale::Russian).toString(t, QStringLiteral("d MMMM yyyy, HH:mm"));
+}
+
+// A declined copy, named after its schedule and its time, kept a month.
+void Decline(const QByteArray& copy, const QByteArray& origin, const QDateTime& made) {
+    const QByteArray folder = DeclinedRecoveryFolder();
+    if (MakePrivateFolder(folder) != 0) return;  // the copy stays and is offered again
+    QByteArray base = origin.mid(origin.lastIndexOf('/') + 1);
+    if (base.endsWith(kScheduleExtension)) base.chop(static_cast<int>(qstrlen(kScheduleExtension)));
+    if (base.isEmpty()) base = QStringLiteral("Новая ведомость").toUtf8();
+    const QByteArray stem =
+        folder + '/' + base + " (копия " + made.toString(QStringLiteral("yyyy-MM-dd HH-mm")).toUtf8();
+    QByteArray target = stem + ")" + kScheduleExtension;
+    for (int n = 2; QFileInfo::exists(ShownName(target)) && n < 1000; ++n)
+        target = stem + ", " + QByteArray::number(n) + ")" + kScheduleExtension;
+    if (MoveFile(copy, target) == 0) ::unlink(RecoveryRecordPath(copy).constData());
+}
+
+void PruneDeclined() {
+    const QDir dir(ShownName(DeclinedRecoveryFolder()));
+    const QDateTime monthAgo = QDateTime::currentDateTime().addDays(-30);
     for (const QFileInfo& info :
-         dir.entryInfoList({QStringLiteral("*.paintcalc")}, QDir::Files, QDir::Time)) {
+         dir.entryInfoList({QStringLiteral("*.paintcalc")}, QDir::Files | QDir::NoSymLinks))
+        if (info.lastModified() < monthAgo) QFile::remove(info.absoluteFilePath());
+}
+
+}  // namespace
+
+void OfferRecovery() {
+    PruneDeclined();
+    const QByteArray folder = RecoveryFolderNative();
+    const QDir dir(ShownName(folder));
+    // Only the program's own files: links are neither read nor followed.
+    for (const QFileInfo& info :
+         dir.entryInfoList({QStringLiteral("*.paintcalc")}, QDir::Files | QDir::NoSymLinks, QDir::Time)) {
+        const QByteArray copy = folder + '/' + QFile::encodeName(info.fileName());
         const QString file = info.absoluteFilePath();
         bool ours = false;
         for (const auto& w : Windows())
@@ -169,45 +310,60 @@ void OfferRecovery() {
             QLockFile lock(file + QStringLiteral(".lock"));
             if (!lock.tryLock(0)) continue;
         }
-        ScheduleRead read = ReadScheduleFile(QFile::encodeName(file).toStdString());
-        QString original;
-        if (read.ok()) {
-            auto& unknown = read.schedule.unknown;
-            for (auto it = unknown.begin(); it != unknown.end(); ++it) {
-                if (it->first != kRecoveryOf) continue;
-                const QJsonDocument d =
-                    QJsonDocument::fromJson(QByteArray("[") + QByteArray::fromStdString(it->second) + "]");
-                original = d.array().isEmpty() ? QString() : d.array().at(0).toString();
-                unknown.erase(it);
-                break;
-            }
-        }
-        const QString name =
-            original.isEmpty() ? QStringLiteral("Новая ведомость") : QFileInfo(original).fileName();
-        const QString when =
-            QLocale(QLocale::Russian).toString(info.lastModified(), QStringLiteral("d MMMM yyyy, HH:mm"));
+        // Which file the copy belongs to comes from the program's own record, never from the
+        // copy's JSON; a copy without a record is offered as a new schedule.
+        RecoveryRecord record;
+        if (!ReadRecoveryRecord(copy, &record)) record = RecoveryRecord();
+        ScheduleRead read = ReadScheduleFile(copy.toStdString());
+        const QString name = ScheduleName(record.origin);
+        const QString when = When(info.lastModified());
         if (!read.ok()) {
             Tell(nullptr,
                  QStringLiteral("Резервная копия ведомости «%1» не читается: %2. Она оставлена в %3.")
-                     .arg(info.fileName(), QString::fromStdString(read.error),
-                          QDir::toNativeSeparators(dir.absolutePath())));
+                     .arg(name, QString::fromStdString(read.error), QDir::toNativeSeparators(file)));
             continue;
         }
-        const Answer a = Ask(nullptr,
-                             QStringLiteral("Программа завершилась, не сохранив изменения в ведомости «%1» "
-                                            "(%2, строк: %3). Восстановить ее?")
-                                 .arg(name, when)
-                                 .arg(read.schedule.rows.size()),
-                             {Answer::Yes, Answer::No});
+        QString text = QStringLiteral(
+                           "Программа завершилась, не сохранив изменения в ведомости «%1» "
+                           "(%2, строк: %3).")
+                           .arg(name, when)
+                           .arg(read.schedule.rows.size());
+        if (!record.origin.isEmpty() && record.stamp.exists) {
+            const FileStamp now = StampOf(record.origin);
+            if (!now.exists)
+                text += QStringLiteral("\n\nФайла «%1» на прежнем месте больше нет.")
+                            .arg(QDir::toNativeSeparators(ShownName(record.origin)));
+            else if (now != record.stamp)
+                text += QStringLiteral(
+                            "\n\nВнимание: файл «%1» сохранен после того, как сделана копия "
+                            "(%2). В копии нет тех изменений; при сохранении программа "
+                            "спросит, записать ли ее поверх них.")
+                            .arg(QDir::toNativeSeparators(ShownName(record.origin)),
+                                 When(QDateTime::fromMSecsSinceEpoch(now.mtimeNs / 1000000)));
+        }
+        text += QStringLiteral(
+                    "\n\nВосстановить ее? Если нет, копия будет перенесена в папку %1, "
+                    "откуда ее можно открыть командой «Открыть…» в течение 30 дней.")
+                    .arg(QDir::toNativeSeparators(ShownName(DeclinedRecoveryFolder())));
+        const Answer a = Ask(nullptr, text, {Answer::Yes, Answer::No});
         if (a == Answer::Yes) {
             auto* w = NewScheduleWindow();
-            w->adopt(std::move(read.schedule), original, file);
+            w->adopt(std::move(read.schedule), record.origin, record.stamp, copy);
             w->show();
             w->raise();
             MarkScheduleWindowUsed(w);
         } else {
-            QFile::remove(file);
+            Decline(copy, record.origin, info.lastModified());
         }
+    }
+    // Records left without their copy by a program that ended between the two writes.
+    for (const QFileInfo& info :
+         dir.entryInfoList({QStringLiteral("*.origin")}, QDir::Files | QDir::NoSymLinks)) {
+        QString copy = info.absoluteFilePath();
+        copy.chop(7);
+        copy += QLatin1String(kScheduleExtension);
+        QLockFile lock(copy + QStringLiteral(".lock"));
+        if (!QFileInfo::exists(copy) && lock.tryLock(0)) QFile::remove(info.absoluteFilePath());
     }
 }
 

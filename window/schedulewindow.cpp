@@ -1,5 +1,7 @@
 #include "window/schedulewindow.h"
 
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +30,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -40,8 +44,10 @@
 #include "frame/jpeg.h"
 #include "frame/questions.h"
 #include "schedule/export.h"
+#include "schedule/formula.h"
 #include "schedule/sheet.h"
 #include "schedule/xlsx.h"
+#include "window/recovery.h"
 #include "window/roweditor.h"
 #include "window/schedulemodel.h"
 #include "window/schedules.h"
@@ -163,22 +169,6 @@ class HeaderCommand : public QUndoCommand {
     int key_;
     std::function<void()> shown_;
 };
-
-QString JsonString(const QString& s) {
-    const QByteArray array = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(array.mid(1, array.size() - 2));
-}
-
-bool WriteFile(const QString& path, const std::string& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
-}
 
 const char kFilter[] = "Ведомости окраски (*.paintcalc);;Все файлы (*)";
 
@@ -318,14 +308,7 @@ void ScheduleWindow::buildMenus() {
     add(
         file, QStringLiteral("&Сохранить"), QKeySequence::Save, [this] { save(); }, "save");
     add(
-        file, QStringLiteral("Сохранить &как…"), QKeySequence::SaveAs,
-        [this] {
-            const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить ведомость"), path_,
-                                                           QString::fromUtf8(kFilter));
-            if (!p.isEmpty())
-                saveTo(p.endsWith(QLatin1String(kScheduleExtension)) ? p : p + kScheduleExtension);
-        },
-        "saveAs");
+        file, QStringLiteral("Сохранить &как…"), QKeySequence::SaveAs, [this] { saveAs(); }, "saveAs");
     file->addSeparator();
     // Each export asks for its file, named after the schedule, then writes it.
     const auto exportItem = [&](const QString& text, const QString& title, const char* suffix,
@@ -334,8 +317,8 @@ void ScheduleWindow::buildMenus() {
         add(
             file, text, QKeySequence(),
             [this, title, suffix, filter, write] {
-                const QString p = QFileDialog::getSaveFileName(
-                    this, title, QFileInfo(path_).completeBaseName() + QLatin1String(suffix), filter);
+                const QString p =
+                    QFileDialog::getSaveFileName(this, title, exportStart(QLatin1String(suffix)), filter);
                 if (!p.isEmpty()) (this->*write)(p);
             },
             name);
@@ -482,14 +465,29 @@ void ScheduleWindow::editHeader(int which, const QString& text) {
 }
 
 bool ScheduleWindow::openFile(const QString& path) {
-    ScheduleRead read = ReadScheduleFile(QFile::encodeName(path).toStdString());
-    if (!read.ok()) {
+    return openNative(QFile::encodeName(path));
+}
+
+bool ScheduleWindow::openNative(const QByteArray& path) {
+    // The reason comes first from the file itself (missing, a folder, no permission, a device),
+    // then from the reader; the stamp is taken before reading, so that a save made meanwhile
+    // shows as a change.
+    const FileStamp stamp = StampOf(path);
+    QString problem = ReadProblem(path);
+    ScheduleRead read;
+    if (problem.isEmpty()) {
+        read = ReadScheduleFile(path.toStdString());
+        if (!read.ok()) problem = Q(read.error);
+    }
+    if (!problem.isEmpty()) {
         Tell(isVisible() ? this : nullptr, QStringLiteral("Ведомость «%1» не открыта: %2")
-                                               .arg(QDir::toNativeSeparators(path), Q(read.error)));
+                                               .arg(QDir::toNativeSeparators(ShownName(path)), problem));
         return false;
     }
     model_->setSchedule(std::move(read.schedule));
-    path_ = QFileInfo(path).absoluteFilePath();
+    nativePath_ = AbsoluteNative(path);
+    path_ = ShownName(nativePath_);
+    stamp_ = stamp;
     undo_->clear();
     recovered_ = false;
     const ScheduleHeader& h = model_->schedule().header;
@@ -500,12 +498,16 @@ bool ScheduleWindow::openFile(const QString& path) {
     return true;
 }
 
-void ScheduleWindow::adopt(Schedule schedule, const QString& path, const QString& recoveryFile) {
+void ScheduleWindow::adopt(Schedule schedule, const QByteArray& origin, const FileStamp& stamp,
+                           const QByteArray& copy) {
     model_->setSchedule(std::move(schedule));
-    path_ = path;
+    nativePath_ = origin;
+    path_ = origin.isEmpty() ? QString() : ShownName(origin);
+    stamp_ = stamp;
     undo_->clear();
     recovered_ = true;
-    recoveryPath_ = recoveryFile;
+    recoveryNative_ = copy;
+    recoveryPath_ = ShownName(copy);
     lock_ = std::make_unique<QLockFile>(recoveryPath_ + QStringLiteral(".lock"));
     lock_->tryLock(0);
     const ScheduleHeader& h = model_->schedule().header;
@@ -516,31 +518,78 @@ void ScheduleWindow::adopt(Schedule schedule, const QString& path, const QString
 }
 
 bool ScheduleWindow::save() {
-    if (path_.isEmpty()) {
-        const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить ведомость"), QString(),
-                                                       QString::fromUtf8(kFilter));
-        if (p.isEmpty()) return false;
-        return saveTo(p.endsWith(QLatin1String(kScheduleExtension)) ? p : p + kScheduleExtension);
-    }
-    return saveTo(path_);
+    return nativePath_.isEmpty() ? saveAs() : saveNative(nativePath_);
+}
+
+bool ScheduleWindow::saveAs() {
+    const QString start = path_.isEmpty() ? exportStart(QLatin1String(kScheduleExtension)) : path_;
+    const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить ведомость"), start,
+                                                   QString::fromUtf8(kFilter));
+    if (p.isEmpty()) return false;
+    return saveTo(p.endsWith(QLatin1String(kScheduleExtension)) ? p : p + kScheduleExtension);
 }
 
 bool ScheduleWindow::saveTo(const QString& path) {
+    return saveNative(QFile::encodeName(path));
+}
+
+bool ScheduleWindow::saveNative(const QByteArray& path) {
+    const QByteArray target = AbsoluteNative(path);
+    const QString shown = QDir::toNativeSeparators(ShownName(target));
+    if (target == nativePath_ && stamp_.exists) {
+        // Another program or window saved the file since this one read or wrote it.
+        const FileStamp now = StampOf(target);
+        if (now.exists && now != stamp_) {
+            const QString when = QLocale(QLocale::Russian)
+                                     .toString(QDateTime::fromMSecsSinceEpoch(now.mtimeNs / 1000000),
+                                               QStringLiteral("d MMMM yyyy, HH:mm:ss"));
+            switch (Ask(this,
+                        QStringLiteral("Файл «%1» изменен на диске (%2) после того, как это окно его "
+                                       "открыло или сохранило: его сохранили другая программа или "
+                                       "другое окно. Если записать ведомость поверх, те изменения "
+                                       "пропадут.")
+                            .arg(shown, when),
+                        {Answer::SaveAs, Answer::Overwrite, Answer::Cancel})) {
+                case Answer::Overwrite:
+                    break;
+                case Answer::SaveAs:
+                    return saveAs();
+                default:
+                    return false;
+            }
+        }
+    }
     // Saving stores the values as they are now computed: the user has seen the flagged ones.
     model_->acceptAll();
-    QString error;
-    if (!WriteFile(path, WriteSchedule(model_->schedule()), &error)) {
-        Tell(this,
-             QStringLiteral("Ведомость «%1» не сохранена: %2").arg(QDir::toNativeSeparators(path), error));
+    if (const int err = WriteUserFile(target, WriteSchedule(model_->schedule()))) {
+        Tell(this, QStringLiteral("Ведомость «%1» не сохранена: %2. Изменения остаются в окне и в "
+                                  "резервной копии.")
+                       .arg(shown, ErrorText(err)));
         return false;
     }
-    path_ = QFileInfo(path).absoluteFilePath();
+    nativePath_ = target;
+    path_ = ShownName(target);
+    stamp_ = StampOf(target);
     recovered_ = false;
     undo_->setClean();
     dropRecovery();
     updateTitle();
-    statusBar()->showMessage(QStringLiteral("Сохранено: %1").arg(QDir::toNativeSeparators(path_)), 5000);
+    showReady(QStringLiteral("Сохранено: %1").arg(shown));
     return true;
+}
+
+QString ScheduleWindow::exportStart(const QString& suffix) const {
+    if (!path_.isEmpty()) {
+        const QFileInfo file(path_);
+        return file.absoluteDir().filePath(file.completeBaseName() + suffix);
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("Ведомость") + suffix);
+}
+
+void ScheduleWindow::showReady(const QString& text) {
+    statusBar()->showMessage(text, 15000);
 }
 
 bool ScheduleWindow::exportXlsx(const QString& path) {
@@ -549,15 +598,18 @@ bool ScheduleWindow::exportXlsx(const QString& path) {
         Tell(this, QStringLiteral("Файл «%1» не записан: %2").arg(QDir::toNativeSeparators(path), Q(error)));
         return false;
     }
+    showReady(QStringLiteral("Экспорт в XLSX записан: %1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
 bool ScheduleWindow::exportCsv(const QString& path) {
-    QString error;
-    if (!WriteFile(path, ScheduleCsv(model_->schedule(), model_->tracedAll()), &error)) {
-        Tell(this, QStringLiteral("Файл «%1» не записан: %2").arg(QDir::toNativeSeparators(path), error));
+    if (const int err =
+            WriteUserFile(QFile::encodeName(path), ScheduleCsv(model_->schedule(), model_->tracedAll()))) {
+        Tell(this,
+             QStringLiteral("Файл «%1» не записан: %2").arg(QDir::toNativeSeparators(path), ErrorText(err)));
         return false;
     }
+    showReady(QStringLiteral("Экспорт в CSV записан: %1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -567,6 +619,7 @@ bool ScheduleWindow::exportPdf(const QString& path) {
         Tell(this, error);
         return false;
     }
+    showReady(QStringLiteral("Экспорт в PDF записан: %1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -662,8 +715,54 @@ void ScheduleWindow::copyRows() const {
 
 void ScheduleWindow::openCurrentInCalculator() {
     const int row = table_->currentIndex().row();
-    if (row < 0 || row >= model_->size() || !model_->result(row).def) return;
-    OpenRowInCalculator(this, row, model_->row(row));
+    if (row < 0 || row >= model_->size()) return;
+    const CalculatorDef* def = model_->result(row).def;
+    if (!def) {
+        showReady(QStringLiteral("Строка %1: калькулятор «%2» программе неизвестен.")
+                      .arg(row + 1)
+                      .arg(Q(model_->row(row).unit)));
+        return;
+    }
+    // The calculator takes numbers, not formulas: a formula goes as its exact value, and comes
+    // back as the formula while its field is not changed there.
+    ScheduleRow contents = model_->row(row);
+    std::vector<FormulaPassed> passed;
+    QStringList values;
+    for (auto& [name, text] : contents.fields) {
+        const FieldText f = ResolveField(text);
+        const Control* c = def->find(name);
+        const QString field = c && !c->describe.empty() ? Q(c->describe) : Q(name);
+        if (!f.ok) {
+            Tell(this, QStringLiteral("Строка %1 не открыта в калькуляторе: в поле «%2» формула «%3» с "
+                                      "ошибкой: %4. Исправьте ее в ведомости.")
+                           .arg(row + 1)
+                           .arg(field, Q(text), Q(f.error)));
+            return;
+        }
+        if (!f.formula) {
+            // A text that is neither a formula nor a number the calculator converts goes only when
+            // its key filter could have typed it (its own message then answers as for typing).
+            bool typeable = true;
+            for (const char ch : text) typeable = typeable && ((ch >= '0' && ch <= '9') || ch == ',');
+            if (typeable || ParseNumber(text)) continue;
+            Tell(this, QStringLiteral("Строка %1 не открыта в калькуляторе: в поле «%2» текст «%3» — не "
+                                      "число и не формула. Исправьте его в ведомости.")
+                           .arg(row + 1)
+                           .arg(field, Q(text)));
+            return;
+        }
+        passed.push_back({name, text, f.text});
+        values << QStringLiteral("%1 = %2").arg(Q(text), Q(f.text));
+        text = f.text;
+    }
+    OpenRowInCalculator(this, row, contents, std::move(passed));
+    if (!values.isEmpty())
+        statusBar()->showMessage(
+            QStringLiteral("Строка %1 в калькуляторе: формулы переданы значениями (%2). Формула остается "
+                           "в строке, пока ее поле не изменено в калькуляторе; измененное поле заменит "
+                           "формулу числом.")
+                .arg(row + 1)
+                .arg(values.join(QStringLiteral("; "))));
 }
 
 void ScheduleWindow::replaceFromCalculator(int row, ScheduleRow fromCalculator) {
@@ -676,6 +775,7 @@ void ScheduleWindow::replaceFromCalculator(int row, ScheduleRow fromCalculator) 
     show();
     raise();
     activateWindow();
+    showReady(QStringLiteral("Строка %1 заменена из калькулятора.").arg(row + 1));
 }
 
 void ScheduleWindow::scheduleRecovery() {
@@ -689,26 +789,38 @@ void ScheduleWindow::writeRecovery() {
         dropRecovery();
         return;
     }
-    if (recoveryPath_.isEmpty()) {
-        QDir().mkpath(RecoveryFolder());
-        recoveryPath_ = RecoveryFolder() + QLatin1Char('/') +
-                        QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                        QLatin1String(kScheduleExtension);
+    // The copy and its record live in a folder of this user alone (0700), each written as a new
+    // file (0600) and renamed over the old: a link there is replaced, never followed.
+    int err = 0;
+    if (recoveryNative_.isEmpty()) {
+        const QByteArray folder = RecoveryFolderNative();
+        err = MakePrivateFolder(folder);
+        if (err) {
+            statusBar()->showMessage(QStringLiteral("Резервная копия не записана: папка «%1»: %2")
+                                         .arg(ShownName(folder), ErrorText(err)),
+                                     10000);
+            return;
+        }
+        recoveryNative_ =
+            folder + '/' + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + kScheduleExtension;
+        recoveryPath_ = ShownName(recoveryNative_);
         lock_ = std::make_unique<QLockFile>(recoveryPath_ + QStringLiteral(".lock"));
         lock_->tryLock(0);
     }
-    Schedule copy = model_->schedule();
-    copy.unknown.emplace_back(kRecoveryOf, JsonString(path_).toStdString());
-    QString error;
-    if (!WriteFile(recoveryPath_, WriteSchedule(copy), &error))
-        statusBar()->showMessage(QStringLiteral("Резервная копия не записана: %1").arg(error), 10000);
+    err = WriteRecoveryRecord(recoveryNative_, RecoveryRecord{nativePath_, stamp_});
+    if (!err) err = WritePrivateFile(recoveryNative_, WriteSchedule(model_->schedule()));
+    if (err)
+        statusBar()->showMessage(QStringLiteral("Резервная копия не записана: %1").arg(ErrorText(err)),
+                                 10000);
 }
 
 void ScheduleWindow::dropRecovery() {
     recoveryTimer_->stop();
-    if (recoveryPath_.isEmpty()) return;
-    QFile::remove(recoveryPath_);
+    if (recoveryNative_.isEmpty()) return;
+    ::unlink(recoveryNative_.constData());
+    ::unlink(RecoveryRecordPath(recoveryNative_).constData());
     lock_.reset();  // removes the lock file
+    recoveryNative_.clear();
     recoveryPath_.clear();
 }
 
@@ -734,7 +846,7 @@ void ScheduleWindow::closeEvent(QCloseEvent* event) {
     dropRecovery();
     // Remembered for "Ведомость окраски…" when no schedule is open; written on closing, as the
     // settings file is written through QSaveFile and its flush to disk is no part of an open or a save.
-    if (!path_.isEmpty()) RememberScheduleFile(path_);
+    if (!nativePath_.isEmpty()) RememberScheduleFile(nativePath_);
     event->accept();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "schedule/document.h"
+#include "window/fileio.h"
 
 class QLabel;
 class QLineEdit;
@@ -31,11 +32,17 @@ class ScheduleWindow : public QMainWindow {
     // Reads a schedule file into this window; false (after a message naming the file and the
     // problem) when it cannot be used. The file is never written by a failed open.
     bool openFile(const QString& path);
-    // A schedule taken back from a recovery file: shown as changed, saved to path (or asked for).
-    void adopt(Schedule schedule, const QString& path, const QString& recoveryFile);
+    bool openNative(const QByteArray& path);  // the same, by the name's own bytes
+    // A schedule taken back from the recovery copy at copy: shown as changed, saved to origin (or
+    // asked for) as it stood at stamp, so that a save notices a file saved since.
+    void adopt(Schedule schedule, const QByteArray& origin, const FileStamp& stamp, const QByteArray& copy);
 
-    bool save();                       // to its file, or asks for one
-    bool saveTo(const QString& path);  // writes through QSaveFile; the window's file from then on
+    // To its file, or asks for one. A file changed on disk since this window opened or saved it
+    // is overwritten only when the user says so.
+    bool save();
+    bool saveAs();                     // asks for a file, beside the schedule's own
+    bool saveTo(const QString& path);  // written whole, then renamed over; the window's file from then on
+    bool saveNative(const QByteArray& path);
     bool exportXlsx(const QString& path);
     bool exportCsv(const QString& path);
     bool exportPdf(const QString& path);  // the printed sheet
@@ -56,6 +63,7 @@ class ScheduleWindow : public QMainWindow {
     bool isModified() const;
     bool isEmptyUntitled() const;
     QString filePath() const { return path_; }
+    QByteArray nativePath() const { return nativePath_; }
     // Writes the recovery file now (otherwise a moment after the last change).
     void writeRecovery();
     QString recoveryFile() const { return recoveryPath_; }
@@ -66,6 +74,9 @@ class ScheduleWindow : public QMainWindow {
     QLabel* totals() const { return totals_; }
     QUndoStack* undoStack() const { return undo_; }
     QString totalsText() const;
+
+    // Where an export dialog starts: beside the schedule's file, named after it.
+    QString exportStart(const QString& suffix) const;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,9 +105,13 @@ class ScheduleWindow : public QMainWindow {
     bool recovered_ = false;  // changed since the file, though the undo stack is clean
     QString recoveryPath_;
     std::unique_ptr<QLockFile> lock_;
-};
 
-// The JSON member a recovery file keeps the schedule's own file name in.
-inline constexpr const char* kRecoveryOf = "paintcalcRecoveryOf";
+    // The files: the schedule's own by its name's bytes, how it stood when last opened or saved
+    // here, the recovery copy's name.
+    QByteArray nativePath_;
+    FileStamp stamp_;
+    QByteArray recoveryNative_;
+    void showReady(const QString& text);
+};
 
 }  // namespace paintcalc
