@@ -161,11 +161,16 @@ class SheetPainter {
         headingHeight_ += 2 * pad_;
     }
 
-    int run() {
+    // Returns the number of pages, or kSheetCancelled when tick returns false (called after each
+    // row with the number of rows done).
+    int run(const std::function<bool(std::size_t)>& tick) {
         if (p_) p_->setPen(QPen(Qt::black, 0.2 * mm_));
         header();
         tableHeading();
-        for (std::size_t i = 0; i < rows_.size(); ++i) row(i);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            row(i);
+            if (!tick(i + 1)) return kSheetCancelled;
+        }
         totals();
         signatures();
         footer();
@@ -451,7 +456,8 @@ QPageLayout SheetPageLayout() {
                        QPageLayout::Millimeter);
 }
 
-int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPagedPaintDevice& device) {
+int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPagedPaintDevice& device,
+               const SheetProgress& progress) {
     // The sheet shows every row's trace: rows computed without one (or a computed schedule that
     // does not match) are computed again here.
     ComputedSchedule own;
@@ -474,30 +480,54 @@ int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPage
         }
     }
 
-    const int pages = SheetPainter(schedule, rows, c->totals, device, nullptr, 0).run();
+    // Two passes over the rows: one to count the pages, one to paint them.
+    const std::size_t n = schedule.rows.size();
+    const std::size_t total = 2 * (n + 1);
+    const auto tick = [&](std::size_t pass, std::size_t done) {
+        return !progress || progress(pass * (n + 1) + done, total);
+    };
+    if (!tick(0, 0)) return kSheetCancelled;
+    const int pages = SheetPainter(schedule, rows, c->totals, device, nullptr, 0).run([&](std::size_t done) {
+        return tick(0, done);
+    });
+    if (pages == kSheetCancelled || !tick(0, n + 1)) return kSheetCancelled;
     QPainter painter;
     if (!painter.begin(&device)) return 0;
     painter.setRenderHint(QPainter::Antialiasing);
-    const int painted = SheetPainter(schedule, rows, c->totals, device, &painter, pages).run();
+    const int painted =
+        SheetPainter(schedule, rows, c->totals, device, &painter, pages).run([&](std::size_t done) {
+            return tick(1, done);
+        });
     painter.end();
+    if (painted == kSheetCancelled || !tick(1, n + 1)) return kSheetCancelled;
     return painted;
 }
 
-void PrintSheet(const Schedule& schedule, QPrinter& printer) {
-    PrintSheet(schedule, ComputeSchedule(schedule, true), printer);
+bool PrintSheet(const Schedule& schedule, QPrinter& printer, const SheetProgress& progress, bool* cancelled) {
+    return PrintSheet(schedule, ComputeSchedule(schedule, true), printer, progress, cancelled);
 }
 
-void PrintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPrinter& printer) {
+bool PrintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPrinter& printer,
+                const SheetProgress& progress, bool* cancelled) {
+    if (cancelled) *cancelled = false;
     if (printer.docName().isEmpty()) printer.setDocName(QString::fromUtf8(kTitle));
-    PaintSheet(schedule, computed, printer);
+    const int pages = PaintSheet(schedule, computed, printer, progress);
+    if (pages == kSheetCancelled) {
+        printer.abort();
+        if (cancelled) *cancelled = true;
+        return false;
+    }
+    return pages > 0;
 }
 
-bool WriteSheetPdf(const Schedule& schedule, const QString& path, QString* error) {
-    return WriteSheetPdf(schedule, ComputeSchedule(schedule, true), path, error);
+bool WriteSheetPdf(const Schedule& schedule, const QString& path, QString* error,
+                   const SheetProgress& progress, bool* cancelled) {
+    return WriteSheetPdf(schedule, ComputeSchedule(schedule, true), path, error, progress, cancelled);
 }
 
 bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, const QString& path,
-                   QString* error) {
+                   QString* error, const SheetProgress& progress, bool* cancelled) {
+    if (cancelled) *cancelled = false;
     const auto fail = [&](const QString& why) {
         if (error) *error = QStringLiteral("файл «%1» не записан: %2").arg(path, why);
         return false;
@@ -512,7 +542,13 @@ bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, c
         QString title = QString::fromUtf8(kTitle);
         if (!schedule.header.object.empty()) title += QStringLiteral(" — ") + Q(schedule.header.object);
         pdf.setTitle(title);
-        if (PaintSheet(schedule, computed, pdf) == 0) {
+        const int pages = PaintSheet(schedule, computed, pdf, progress);
+        if (pages == kSheetCancelled) {
+            file.cancelWriting();
+            if (cancelled) *cancelled = true;
+            return false;
+        }
+        if (pages == 0) {
             file.cancelWriting();
             return fail(QStringLiteral("PDF не создается"));
         }

@@ -6,6 +6,8 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <cstddef>
+#include <functional>
 
 #include "schedule/compute.h"
 #include "schedule/document.h"
@@ -15,24 +17,40 @@ class QPrinter;
 
 namespace paintcalc {
 
+// Told how far the sheet is, in steps: done of total, done rising to total at the end; called
+// often (once per row and pass), so a caller that repaints throttles itself. Returns false to
+// cancel the sheet.
+using SheetProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
+// What PaintSheet returns when progress cancelled it.
+constexpr int kSheetCancelled = -1;
+
 // A4 portrait with a binding margin on the left: what the sheet is laid out for. The window sets
 // it on its printer before the print dialog; the PDF writer uses it as it is.
 QPageLayout SheetPageLayout();
 
 // Paints the sheet on device from its current page on, in its current page layout. computed holds
 // the schedule's rows in order; rows computed without their trace are traced again here. Returns
-// the number of pages painted, 0 when the device could not be painted on.
-int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPagedPaintDevice& device);
+// the number of pages painted, 0 when the device could not be painted on, kSheetCancelled when
+// progress returned false (the device then holds the pages begun so far).
+int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPagedPaintDevice& device,
+               const SheetProgress& progress = {});
 
 // For print and print preview (QPrintPreviewDialog::paintRequested): computes the schedule and
-// paints it on printer.
-void PrintSheet(const Schedule& schedule, QPrinter& printer);
-void PrintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPrinter& printer);
+// paints it on printer. Returns whether the whole sheet was painted; when progress cancels, the
+// print run is aborted (QPrinter::abort) and *cancelled, when given, is set.
+bool PrintSheet(const Schedule& schedule, QPrinter& printer, const SheetProgress& progress = {},
+                bool* cancelled = nullptr);
+bool PrintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPrinter& printer,
+                const SheetProgress& progress = {}, bool* cancelled = nullptr);
 
 // Writes the sheet as a PDF file in SheetPageLayout(). The file is replaced only when the whole
-// sheet is written; otherwise error gets the reason, naming the file, and false is returned.
-bool WriteSheetPdf(const Schedule& schedule, const QString& path, QString* error);
+// sheet is written; otherwise false is returned and the old file, if any, is left as it was.
+// On a failure, error gets the reason in Russian, naming the file. When progress cancels,
+// nothing is written, *cancelled (when given) is set to true and error is left untouched.
+bool WriteSheetPdf(const Schedule& schedule, const QString& path, QString* error,
+                   const SheetProgress& progress = {}, bool* cancelled = nullptr);
 bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, const QString& path,
-                   QString* error);
+                   QString* error, const SheetProgress& progress = {}, bool* cancelled = nullptr);
 
 }  // namespace paintcalc

@@ -1,6 +1,7 @@
 // The printed calculation sheet: the PDF of the guide's example house read back with pdftotext
 // (poppler-utils), a sheet with failed and flagged rows, page breaks that keep each row with its
 // trace, the print path through QPrinter, and a PDF that cannot be written.
+#include <QDir>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QProcess>
@@ -101,6 +102,7 @@ class TestSheet : public QObject {
     void rowTallerThanAPage();
     void printerPath();
     void unwritablePdf();
+    void progressAndCancel();
     void guideShowsTheExample();
 
   private:
@@ -315,6 +317,60 @@ void TestSheet::unwritablePdf() {
     QVERIFY2(error.startsWith(QStringLiteral("файл «") + missing + QStringLiteral("» не записан: ")),
              qPrintable(error));
     QVERIFY(!QFile::exists(missing));
+}
+
+// Progress rises to its total in order; a cancel leaves the file already there as it was, no
+// temporary file beside it, and says so apart from a failure (no message).
+void TestSheet::progressAndCancel() {
+    const Schedule s = ExampleHouse();
+    const QString pdf = dir_.filePath(QStringLiteral("progress.pdf"));
+    std::vector<std::pair<std::size_t, std::size_t>> seen;
+    QString error;
+    bool cancelled = true;
+    QVERIFY2(WriteSheetPdf(
+                 s, pdf, &error,
+                 [&](std::size_t done, std::size_t total) {
+                     seen.emplace_back(done, total);
+                     return true;
+                 },
+                 &cancelled),
+             qPrintable(error));
+    QVERIFY(!cancelled);
+    QVERIFY(seen.size() >= 2 * s.rows.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        QCOMPARE(seen[i].second, seen.front().second);
+        if (i > 0) QVERIFY(seen[i].first >= seen[i - 1].first);
+    }
+    QCOMPARE(seen.back().first, seen.back().second);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // Cancelled at every step in turn: nothing written, nothing left beside the file.
+    for (std::size_t stop = 0; stop < seen.size(); stop += 3) {
+        std::size_t calls = 0;
+        error.clear();
+        const bool written = WriteSheetPdf(
+            s, pdf, &error, [&](std::size_t, std::size_t) { return calls++ < stop; }, &cancelled);
+        QVERIFY(!written);
+        QVERIFY(cancelled);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files).filter(QStringLiteral("progress")),
+                 QStringList{QStringLiteral("progress.pdf")});
+    }
+
+    // A cancelled print says so.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir_.filePath(QStringLiteral("cancelled-print.pdf")));
+    QVERIFY(!PrintSheet(
+        s, printer, [](std::size_t done, std::size_t) { return done < 3; }, &cancelled));
+    QVERIFY(cancelled);
+    QVERIFY(PrintSheet(s, printer));
 }
 
 // The guide's worked example, whose printed sheet is the guide's picture, is this very file, in
