@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -110,6 +111,7 @@ class TestScheduleFilesWindow : public QObject {
     void reasonsInRussian_data();
     void reasonsInRussian();
     void exportsSayWhereAndStartBesideTheSchedule();
+    void pdfExportShowsProgressAndCancels();
 
   private:
     QTemporaryDir dir_;
@@ -504,6 +506,34 @@ void TestScheduleFilesWindow::exportsSayWhereAndStartBesideTheSchedule() {
     ScheduleWindow* fresh = NewScheduleWindow();
     QVERIFY(!QFileInfo(fresh->exportStart(".pdf")).fileName().startsWith('.'));
     QVERIFY(QFileInfo(fresh->exportStart(".pdf")).isAbsolute());
+}
+
+void TestScheduleFilesWindow::pdfExportShowsProgressAndCancels() {
+    ScheduleWindow* w = NewScheduleWindow();
+    for (int i = 0; i < 60; ++i) w->appendRow(Row("moika", {{"Edit2", "2"}}, "row"));
+    const QString pdf = dir_.filePath("progress.pdf");
+    int steps = 0;
+    ScheduleWindow::progressWatcher() = [&](QProgressDialog& box) {
+        ++steps;
+        if (steps == 5) box.cancel();
+    };
+    QVERIFY(!w->exportPdf(pdf));
+    QCOMPARE(steps, 5);  // nothing painted after the cancel
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(w->statusBar()->currentMessage(),
+             QString("Экспорт в PDF отменен: файл «%1» не записан.").arg(pdf));
+    QVERIFY(questions_.isEmpty());
+
+    steps = 0;
+    ScheduleWindow::progressWatcher() = [&](QProgressDialog& box) {
+        ++steps;
+        QVERIFY(box.windowModality() == Qt::ApplicationModal);
+    };
+    QVERIFY(w->exportPdf(pdf));
+    ScheduleWindow::progressWatcher() = {};
+    QVERIFY(steps >= 60);  // at least once a row
+    QVERIFY(ReadAll(QFile::encodeName(pdf)).startsWith("%PDF"));
+    QCOMPARE(w->statusBar()->currentMessage(), QString("Экспорт в PDF записан: %1").arg(pdf));
 }
 
 PAINTCALC_WIDGET_TEST_MAIN(TestScheduleFilesWindow)

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,6 +26,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -613,9 +615,63 @@ bool ScheduleWindow::exportCsv(const QString& path) {
     return true;
 }
 
+std::function<void(QProgressDialog&)>& ScheduleWindow::progressWatcher() {
+    static std::function<void(QProgressDialog&)> watcher;
+    return watcher;
+}
+
+namespace {
+
+// The progress box of a long sheet. It is application-modal: no window can change the rows while
+// the sheet is painted from them, and the events the box lets through keep every window drawn.
+class SheetProgressBox {
+  public:
+    SheetProgressBox(QWidget* parent, const QString& title, const QString& text)
+        : box_(text, QStringLiteral("Отмена"), 0, 1000, parent) {
+        box_.setWindowTitle(title);
+        box_.setWindowModality(Qt::ApplicationModal);
+        box_.setMinimumDuration(400);
+        box_.setAutoReset(false);
+        box_.setAutoClose(false);
+        since_.start();
+    }
+    ~SheetProgressBox() { box_.reset(); }
+    SheetProgress progress() {
+        return [this](std::size_t done, std::size_t total) {
+            if (ScheduleWindow::progressWatcher()) ScheduleWindow::progressWatcher()(box_);
+            if (since_.elapsed() >= 30) {
+                box_.setValue(total > 0 ? static_cast<int>(std::min<std::size_t>(done * 1000 / total, 999))
+                                        : 0);
+                QCoreApplication::processEvents();
+                since_.restart();
+            }
+            return !box_.wasCanceled();
+        };
+    }
+
+  private:
+    QProgressDialog box_;
+    QElapsedTimer since_;
+};
+
+}  // namespace
+
 bool ScheduleWindow::exportPdf(const QString& path) {
     QString error;
-    if (!WriteSheetPdf(model_->schedule(), model_->computed(), path, &error)) {
+    bool cancelled = false;
+    bool written = false;
+    {
+        SheetProgressBox box(this, QStringLiteral("Экспорт в PDF"),
+                             QStringLiteral("Экспорт в PDF: %1").arg(QFileInfo(path).fileName()));
+        written =
+            WriteSheetPdf(model_->schedule(), model_->computed(), path, &error, box.progress(), &cancelled);
+    }
+    if (cancelled) {
+        showReady(QStringLiteral("Экспорт в PDF отменен: файл «%1» не записан.")
+                      .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (!written) {
         Tell(this, error);
         return false;
     }
@@ -628,7 +684,13 @@ void ScheduleWindow::print() {
     printer.setPageLayout(SheetPageLayout());
     printer.setDocName(windowTitle().remove(QStringLiteral("[*]")));
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) PrintSheet(model_->schedule(), model_->computed(), printer);
+    if (dialog.exec() != QDialog::Accepted) return;
+    bool cancelled = false;
+    {
+        SheetProgressBox box(this, QStringLiteral("Печать"), QStringLiteral("Печать ведомости"));
+        PrintSheet(model_->schedule(), model_->computed(), printer, box.progress(), &cancelled);
+    }
+    if (cancelled) showReady(QStringLiteral("Печать отменена."));
 }
 
 void ScheduleWindow::printPreview() {

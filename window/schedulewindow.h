@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "schedule/document.h"
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QLockFile;
 class QMenu;
+class QProgressDialog;
 class QTableView;
 class QTimer;
 class QUndoStack;
@@ -77,6 +79,8 @@ class ScheduleWindow : public QMainWindow {
 
     // Where an export dialog starts: beside the schedule's file, named after it.
     QString exportStart(const QString& suffix) const;
+    // Called with the progress box of a long export at each step (tests answer it there).
+    static std::function<void(QProgressDialog&)>& progressWatcher();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
