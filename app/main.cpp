@@ -93,14 +93,16 @@ int main(int argc, char* argv[]) {
     // Schedule files named on the command line (the file manager's "open with"), and schedules a
     // crash left unsaved: the schedule module is loaded for them only.
     paintcalc::InstallScheduleLinks();
-    QStringList files;  // what QApplication left of the arguments: its own options are taken out
-    for (int i = 1; i < argc; ++i) files << QString::fromLocal8Bit(argv[i]);
+    // What QApplication left of the arguments (its own options are taken out), as the names' own
+    // bytes: a name that is not UTF-8 opens too.
+    QList<QByteArray> files;
+    for (int i = 1; i < argc; ++i) files << QByteArray(argv[i]);
     if (!files.isEmpty() || paintcalc::RecoveryFilesWaiting())
         QTimer::singleShot(0, Form1, [files] {
             const PaintcalcScheduleModule* module = paintcalc::ScheduleModule();
             if (!module) return;
             module->offerRecovery();
-            for (const QString& f : files) module->openSchedule(f.toUtf8().constData());
+            for (const QByteArray& f : files) module->openSchedule(f.constData());
         });
     const int rc = QApplication::exec();
     DestroyWindows();

@@ -629,6 +629,7 @@ class SheetProgressBox {
     SheetProgressBox(QWidget* parent, const QString& title, const QString& text)
         : box_(text, QStringLiteral("Отмена"), 0, 1000, parent) {
         box_.setWindowTitle(title);
+        box_.setMinimumWidth(box_.fontMetrics().horizontalAdvance(text) + 160);
         box_.setWindowModality(Qt::ApplicationModal);
         box_.setMinimumDuration(400);
         box_.setAutoReset(false);
@@ -820,9 +821,8 @@ void ScheduleWindow::openCurrentInCalculator() {
     OpenRowInCalculator(this, row, contents, std::move(passed));
     if (!values.isEmpty())
         statusBar()->showMessage(
-            QStringLiteral("Строка %1 в калькуляторе: формулы переданы значениями (%2). Формула остается "
-                           "в строке, пока ее поле не изменено в калькуляторе; измененное поле заменит "
-                           "формулу числом.")
+            QStringLiteral("Строка %1: в калькулятор переданы значения формул (%2). Поле, "
+                           "не измененное там, сохранит формулу.")
                 .arg(row + 1)
                 .arg(values.join(QStringLiteral("; "))));
 }
