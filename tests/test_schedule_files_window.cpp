@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QStatusBar>
@@ -18,6 +19,7 @@
 #include "app/schedulelink.h"
 #include "frame/questions.h"
 #include "support.h"
+#include "window/dialogwords.h"
 #include "window/fileio.h"
 #include "window/recovery.h"
 #include "window/schedulemodel.h"
@@ -112,6 +114,7 @@ class TestScheduleFilesWindow : public QObject {
     void reasonsInRussian();
     void exportsSayWhereAndStartBesideTheSchedule();
     void pdfExportShowsProgressAndCancels();
+    void fileDialogSaysFolderInRussian();
 
   private:
     QTemporaryDir dir_;
@@ -534,6 +537,14 @@ void TestScheduleFilesWindow::pdfExportShowsProgressAndCancels() {
     QVERIFY(steps >= 60);  // at least once a row
     QVERIFY(ReadAll(QFile::encodeName(pdf)).startsWith("%PDF"));
     QCOMPARE(w->statusBar()->currentMessage(), QString("Экспорт в PDF записан: %1").arg(pdf));
+}
+
+void TestScheduleFilesWindow::fileDialogSaysFolderInRussian() {
+    // Qt's own file dialog types each folder through the icon provider.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    InstallFileDialogWords();
+    QCOMPARE(QFileIconProvider().type(QFileInfo(dir_.path())), QString("Папка"));
+    QLocale::setDefault(QLocale::c());
 }
 
 PAINTCALC_WIDGET_TEST_MAIN(TestScheduleFilesWindow)
