@@ -197,6 +197,14 @@ void TestScheduleFilesWindow::replaceNamesAndFollowsItsRow() {
     CalculatorClosed("oknarazdvizh");
     QCOMPARE(items_["oknarazdvizh"], QString());
     QCOMPARE(ReplaceItemText("oknarazdvizh"), QString());
+    // So does closing the schedule.
+    w->openCurrentInCalculator();
+    QCOMPARE(items_["oknarazdvizh"], QString("Заменить строку 1 «ОК-1»"));
+    answers_ = {Answer::Discard};
+    QVERIFY(w->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCOMPARE(items_["oknarazdvizh"], QString());
 }
 
 void TestScheduleFilesWindow::calculatorMenuShowsTheReplaceItem() {

@@ -196,7 +196,16 @@ void OpenRowInCalculator(ScheduleWindow* w, int row, const ScheduleRow& contents
     if (!model->property("paintcalcLinked").toBool()) {
         // One watch per window: the items follow the rows' numbers and marks.
         model->setProperty("paintcalcLinked", true);
-        const auto later = [] { QTimer::singleShot(0, [] { RefreshLinks(); }); };
+        // Coalesced: a change of many rows refreshes the items once.
+        const auto later = [] {
+            static bool pending = false;
+            if (pending) return;
+            pending = true;
+            QTimer::singleShot(0, [] {
+                pending = false;
+                RefreshLinks();
+            });
+        };
         QObject::connect(model, &QAbstractItemModel::rowsInserted, model, later);
         QObject::connect(model, &QAbstractItemModel::rowsRemoved, model, later);
         QObject::connect(model, &QAbstractItemModel::rowsMoved, model, later);
@@ -277,7 +286,7 @@ void Decline(const QByteArray& copy, const QByteArray& origin, const QDateTime& 
     const QByteArray stem =
         folder + '/' + base + " (копия " + made.toString(QStringLiteral("yyyy-MM-dd HH-mm")).toUtf8();
     QByteArray target = stem + ")" + kScheduleExtension;
-    for (int n = 2; QFileInfo::exists(ShownName(target)) && n < 1000; ++n)
+    for (int n = 2; ::access(target.constData(), F_OK) == 0 && n < 1000; ++n)
         target = stem + ", " + QByteArray::number(n) + ")" + kScheduleExtension;
     if (MoveFile(copy, target) == 0) ::unlink(RecoveryRecordPath(copy).constData());
 }
