@@ -16,10 +16,10 @@ class QLabel;
 class QLineEdit;
 class QLockFile;
 class QMenu;
-class QProgressDialog;
 class QTableView;
 class QTimer;
 class QUndoStack;
+class QProgressDialog;
 
 namespace paintcalc {
 
