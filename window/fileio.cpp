@@ -40,30 +40,69 @@ int WriteAll(int fd, const std::string& bytes) {
     return 0;
 }
 
-// Writes bytes to a new file in dir, then renames it to target: readers see the old file or the
-// new one, never a part. mode: the new file's permissions (umask applied); keep >= 0: exact.
-int WriteAndRename(const QByteArray& target, const std::string& bytes, mode_t mode, int keep) {
-    const QByteArray dir = DirOf(target);
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + "/." + BaseOf(target) + ".tmp-" + QByteArray::number(::getpid()) + "-" +
-               QByteArray::number(QRandomGenerator::global()->bounded(1000000));
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return errno;
-    }
-    if (fd < 0) return EEXIST;
+QByteArray TempName(const QByteArray& target) {
+    return DirOf(target) + "/." + BaseOf(target) + ".tmp-" + QByteArray::number(::getpid()) + "-" +
+           QByteArray::number(QRandomGenerator::global()->bounded(1000000));
+}
+
+// Fills the open file fd with bytes (permissions keep when >= 0) and flushes it; 0 or errno.
+int Fill(int fd, const std::string& bytes, int keep) {
     int err = keep >= 0 && ::fchmod(fd, static_cast<mode_t>(keep)) != 0 ? errno : 0;
     if (!err) err = WriteAll(fd, bytes);
     if (!err && ::fdatasync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    if (!err && ::rename(temp.constData(), target.constData()) != 0) err = errno;
-    if (err) {
+    return err;
+}
+
+// The bytes in a new file beside target, named *temp: first written nameless (O_TMPFILE), so that
+// a program killed while writing leaves nothing, and named only when whole; else written under
+// a fresh name of its own. 0 or errno.
+int WriteTemp(const QByteArray& target, const std::string& bytes, mode_t mode, int keep, QByteArray* temp) {
+    const int anonymous = ::open(DirOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (anonymous >= 0) {
+        int err = Fill(anonymous, bytes, keep);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(anonymous);
+        for (int attempt = 0; !err && attempt < 100; ++attempt) {
+            *temp = TempName(target);
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp->constData(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            if (errno != EEXIST) err = errno;
+        }
+        const int closed = ::close(anonymous) == 0 ? 0 : errno;
+        if (!err && !closed) return 0;
+        if (!err) {
+            ::unlink(temp->constData());
+            return closed;
+        }
+        // Without /proc the nameless file cannot be named: written again under a name.
+        if (err != ENOENT && err != EACCES && err != EPERM) return err;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = TempName(target);
+        const int fd = ::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return errno;
+        }
+        int err = Fill(fd, bytes, keep);
+        if (::close(fd) != 0 && !err) err = errno;
+        if (err) ::unlink(temp->constData());
+        return err;
+    }
+    return EEXIST;
+}
+
+// Writes bytes to a new file beside target, then renames it to target: readers see the old file
+// or the new one, never a part. mode: the new file's permissions (umask applied); keep >= 0: exact.
+int WriteAndRename(const QByteArray& target, const std::string& bytes, mode_t mode, int keep) {
+    QByteArray temp;
+    if (const int err = WriteTemp(target, bytes, mode, keep, &temp)) return err;
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int err = errno;
         ::unlink(temp.constData());
         return err;
     }
     // The rename itself reaches the disk with the folder.
-    const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(DirOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
