@@ -176,8 +176,15 @@ ScheduleWindow* OpenScheduleFile(const QByteArray& path) {
 
 void OpenScheduleDialog(QWidget* parent) {
     InstallFileDialogWords();
+    // Where the schedules are: beside the one in use, else the one last used.
+    QString folder;
+    if (ScheduleWindow* w = LastScheduleWindow(); w && !w->filePath().isEmpty())
+        folder = QFileInfo(w->filePath()).absolutePath();
+    else if (const QByteArray last = LastScheduleFile(); !last.isEmpty())
+        folder = QFileInfo(QFile::decodeName(last)).absolutePath();
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) folder.clear();
     const QString path =
-        QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть ведомость"), QString(),
+        QFileDialog::getOpenFileName(parent, QStringLiteral("Открыть ведомость"), folder,
                                      QStringLiteral("Ведомости окраски (*.paintcalc);;Все файлы (*)"));
     if (!path.isEmpty()) OpenScheduleFile(path);
 }
