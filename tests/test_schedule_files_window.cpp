@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <limits>
 
 #include "app/schedulelink.h"
 #include "frame/questions.h"
@@ -524,8 +525,9 @@ void TestScheduleFilesWindow::pdfExportShowsProgressAndCancels() {
     for (int i = 0; i < 60; ++i) w->appendRow(Row("moika", {{"Edit2", "2"}}, "row"));
     const QString pdf = dir_.filePath("progress.pdf");
     int steps = 0;
+    // The box is answered here, never shown (a slow build would show it after its delay).
     ScheduleWindow::progressWatcher() = [&](QProgressDialog& box) {
-        ++steps;
+        if (++steps == 1) box.setMinimumDuration(std::numeric_limits<int>::max());
         if (steps == 5) box.cancel();
     };
     QVERIFY(!w->exportPdf(pdf));
@@ -537,7 +539,7 @@ void TestScheduleFilesWindow::pdfExportShowsProgressAndCancels() {
 
     steps = 0;
     ScheduleWindow::progressWatcher() = [&](QProgressDialog& box) {
-        ++steps;
+        if (++steps == 1) box.setMinimumDuration(std::numeric_limits<int>::max());
         QVERIFY(box.windowModality() == Qt::ApplicationModal);
     };
     QVERIFY(w->exportPdf(pdf));
