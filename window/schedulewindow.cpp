@@ -626,9 +626,11 @@ namespace {
 // the sheet is painted from them, and the events the box lets through keep every window drawn.
 class SheetProgressBox {
   public:
-    SheetProgressBox(QWidget* parent, const QString& title, const QString& text)
+    SheetProgressBox(QWidget* parent, const QString& title, const QString& text, bool cancellable = true)
         : box_(text, QStringLiteral("Отмена"), 0, 1000, parent) {
         box_.setWindowTitle(title);
+        if (!cancellable) box_.setCancelButton(nullptr);
+        cancellable_ = cancellable;
         box_.setMinimumWidth(box_.fontMetrics().horizontalAdvance(text) + 160);
         box_.setWindowModality(Qt::ApplicationModal);
         box_.setMinimumDuration(400);
@@ -646,13 +648,14 @@ class SheetProgressBox {
                 QCoreApplication::processEvents();
                 since_.restart();
             }
-            return !box_.wasCanceled();
+            return !cancellable_ || !box_.wasCanceled();
         };
     }
 
   private:
     QProgressDialog box_;
     QElapsedTimer since_;
+    bool cancellable_ = true;
 };
 
 }  // namespace
@@ -698,8 +701,13 @@ void ScheduleWindow::printPreview() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(SheetPageLayout());
     QPrintPreviewDialog dialog(&printer, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* p) { PrintSheet(model_->schedule(), model_->computed(), *p); });
+    // The preview's pages are shown as they are painted: a print run aborted there would leave the
+    // preview drawing pages that are gone, so its progress has no cancel.
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &dialog](QPrinter* p) {
+        SheetProgressBox box(&dialog, QStringLiteral("Предварительный просмотр"),
+                             QStringLiteral("Подготовка страниц ведомости"), false);
+        PrintSheet(model_->schedule(), model_->computed(), *p, box.progress());
+    });
     dialog.exec();
 }
 
