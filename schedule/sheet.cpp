@@ -1,21 +1,40 @@
 #include "schedule/sheet.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextLayout>
 #include <QTextOption>
 #include <memory>
 #include <vector>
 
+#include "schedule/export.h"
+
 namespace paintcalc {
 
 namespace {
+
+// The PDF writer's device: a ReplacingFile, so the sheet replaces the file at its path only when
+// whole, and a failure says why in Russian.
+class ReplacingDevice : public QIODevice {
+  public:
+    explicit ReplacingDevice(ReplacingFile& file) : file_(file) { QIODevice::open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        return file_.write(data, static_cast<std::size_t>(size)) ? size : -1;
+    }
+
+  private:
+    ReplacingFile& file_;
+};
 
 const char* const kTitle = "Ведомость подсчета площадей окраски";
 
@@ -528,14 +547,16 @@ bool WriteSheetPdf(const Schedule& schedule, const QString& path, QString* error
 bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, const QString& path,
                    QString* error, const SheetProgress& progress, bool* cancelled) {
     if (cancelled) *cancelled = false;
-    const auto fail = [&](const QString& why) {
-        if (error) *error = QStringLiteral("файл «%1» не записан: %2").arg(path, why);
+    ReplacingFile file(QFile::encodeName(path).toStdString());
+    std::string why;
+    const auto fail = [&] {
+        if (error) *error = QString::fromStdString(why);
         return false;
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    if (!file.open(&why)) return fail();
     {
-        QPdfWriter pdf(&file);
+        ReplacingDevice device(file);
+        QPdfWriter pdf(&device);
         pdf.setPageLayout(SheetPageLayout());
         pdf.setResolution(600);
         pdf.setCreator(QStringLiteral("paintcalc"));
@@ -544,16 +565,13 @@ bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, c
         pdf.setTitle(title);
         const int pages = PaintSheet(schedule, computed, pdf, progress);
         if (pages == kSheetCancelled) {
-            file.cancelWriting();
+            file.discard();
             if (cancelled) *cancelled = true;
             return false;
         }
-        if (pages == 0) {
-            file.cancelWriting();
-            return fail(QStringLiteral("PDF не создается"));
-        }
+        if (pages == 0) file.fail(0, "PDF не создается");
     }
-    if (!file.commit()) return fail(file.errorString());
+    if (!file.commit(&why)) return fail();
     return true;
 }
 
