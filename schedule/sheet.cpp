@@ -264,9 +264,8 @@ const char* const kHeadings[kColumns] = {"№",       "Марка",        "Эл
 // on a page is kept on one.
 class SheetPainter {
   public:
-    SheetPainter(const Schedule& schedule, const std::vector<const RowResult*>& rows,
-                 const ScheduleTotals& totals, QPagedPaintDevice& device, const Faces& faces,
-                 QPainter* painter, int pages)
+    SheetPainter(const Schedule& schedule, const std::vector<RowResult>& rows, const ScheduleTotals& totals,
+                 QPagedPaintDevice& device, const Faces& faces, QPainter* painter, int pages)
         : schedule_(schedule),
           rows_(rows),
           totals_(totals),
@@ -405,7 +404,9 @@ class SheetPainter {
     // line, every text whole.
     void row(std::size_t i) {
         const ScheduleRow& row = schedule_.rows[i];
-        const RowResult& r = *rows_[i];
+        RowResult traced;
+        if (rows_[i].counted() && rows_[i].trace.steps.empty()) traced = ComputeRow(row, true);
+        const RowResult& r = traced.def ? traced : rows_[i];
         QString measurement;
         for (const auto& [name, value] : row.fields) {
             if (value.empty() || IsResult(r, name)) continue;
@@ -574,8 +575,12 @@ class SheetPainter {
 
         qreal totalsHeight = 5 * mm_ + (leftOut ? leftOut->height() + pad_ : 0);
         for (const Line& l : lines) totalsHeight += l.height;
+        // "Составил" and "Проверил", each with a line to sign on and the name where it is known
+        // (a long name goes on beneath, whole).
+        const TextPtr name = text(Q(schedule_.header.estimator), f_.normal, width_ * 0.52);
         const qreal signLine = f_.normal.lineHeight();
-        const qreal signHeight = 10 * mm_ + 2 * signLine + 8 * mm_;
+        const qreal signHeight =
+            10 * mm_ + (schedule_.header.estimator.empty() ? signLine : name->height()) + 8 * mm_ + signLine;
         if (!fit(totalsHeight + signHeight)) fit(totalsHeight);
 
         y_ += 5 * mm_;
@@ -596,23 +601,21 @@ class SheetPainter {
             y_ += leftOut->height();
         }
 
-        // "Составил" and "Проверил", each with a line to sign on and the name where it is known
-        // (a long name goes on beneath, whole).
-        const TextPtr name = text(Q(schedule_.header.estimator), f_.normal, width_ * 0.52);
-        fit(signHeight + name->height() - signLine);
+        fit(signHeight <= bottom_ ? signHeight : 10 * mm_ + 2 * signLine);  // a name over pages starts here
         y_ += 10 * mm_;
         const auto sign = [&](const QString& role, const Text* who) {
+            const qreal top = y_;
             text(role, f_.normal, width_ * 0.2)->draw(p_, QPointF(0, y_));
             line(width_ * 0.15, y_ + signLine, width_ * 0.45, y_ + signLine);
-            if (who) who->draw(p_, QPointF(width_ * 0.48, y_));
-            y_ += (who ? who->height() : signLine) + 8 * mm_;
+            if (who) paragraph(*who, width_ * 0.48);
+            y_ = std::max(y_, top + signLine) + 8 * mm_;
         };
         sign(QStringLiteral("Составил"), schedule_.header.estimator.empty() ? nullptr : name.get());
         sign(QStringLiteral("Проверил"), nullptr);
     }
 
     const Schedule& schedule_;
-    const std::vector<const RowResult*>& rows_;
+    const std::vector<RowResult>& rows_;
     const ScheduleTotals& totals_;
     QPagedPaintDevice& device_;
     const Faces& f_;
@@ -634,27 +637,15 @@ QPageLayout SheetPageLayout() {
 
 int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPagedPaintDevice& device,
                const SheetProgress& progress) {
-    // The sheet shows every row's trace: rows computed without one (or a computed schedule that
-    // does not match) are computed again here.
+    // The sheet shows every row's trace: a row computed without one is traced again as it is
+    // laid out, and let go after (10,000 traces held at once would take some 25 MB).
     ComputedSchedule own;
     const ComputedSchedule* c = &computed;
     if (computed.rows.size() != schedule.rows.size()) {
-        own = ComputeSchedule(schedule, true);
+        own = ComputeSchedule(schedule, false);
         c = &own;
     }
-    std::vector<RowResult> retraced;
-    retraced.reserve(schedule.rows.size());
-    std::vector<const RowResult*> rows;
-    rows.reserve(schedule.rows.size());
-    for (std::size_t i = 0; i < schedule.rows.size(); ++i) {
-        const RowResult& r = c->rows[i];
-        if (r.counted() && r.trace.steps.empty()) {
-            retraced.push_back(ComputeRow(schedule.rows[i], true));
-            rows.push_back(&retraced.back());
-        } else {
-            rows.push_back(&r);
-        }
-    }
+    const std::vector<RowResult>& rows = c->rows;
 
     // Two passes over the rows: one to count the pages, one to paint them.
     const std::size_t n = schedule.rows.size();
@@ -682,7 +673,7 @@ int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPage
 }
 
 bool PrintSheet(const Schedule& schedule, QPrinter& printer, const SheetProgress& progress, bool* cancelled) {
-    return PrintSheet(schedule, ComputeSchedule(schedule, true), printer, progress, cancelled);
+    return PrintSheet(schedule, ComputeSchedule(schedule, false), printer, progress, cancelled);
 }
 
 bool PrintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPrinter& printer,
@@ -700,7 +691,7 @@ bool PrintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPri
 
 bool WriteSheetPdf(const Schedule& schedule, const QString& path, QString* error,
                    const SheetProgress& progress, bool* cancelled) {
-    return WriteSheetPdf(schedule, ComputeSchedule(schedule, true), path, error, progress, cancelled);
+    return WriteSheetPdf(schedule, ComputeSchedule(schedule, false), path, error, progress, cancelled);
 }
 
 bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, const QString& path,
