@@ -150,11 +150,32 @@ class Text {
             start = end = next;
             shown = advance = 0;
         };
+        // The places to break: Unicode's, and after every run of spaces (Qt's rules give none in
+        // "×0,28 ×0,37"), never inside a decimal number. Both scans only go forward: linear.
+        const int size = static_cast<int>(text_.size());
         QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text_);
+        int unicode = 0;
+        const auto nextBreak = [&](int at) {
+            while (unicode >= 0 && unicode <= at) unicode = finder.toNextBoundary();
+            const int limit = unicode < 0 ? size : unicode;
+            int k = at;
+            while (k < limit && !text_[k].isSpace()) ++k;
+            if (k < limit) {
+                while (k < size && text_[k].isSpace() && !IsBreak(text_[k])) ++k;
+                if (k < size && IsBreak(text_[k])) {
+                    ++k;
+                    if (text_[k - 1] == QLatin1Char('\r') && k < size && text_[k] == QLatin1Char('\n')) ++k;
+                }
+            }
+            return std::min(k, limit);
+        };
         int from = 0;
-        while (from < text_.size()) {
-            int to = finder.toNextBoundary();
-            if (to <= from) to = static_cast<int>(text_.size());
+        while (from < size) {
+            int to = nextBreak(from);
+            while (to >= 2 && to < size && text_[to].isDigit() &&
+                   (text_[to - 1] == QLatin1Char(',') || text_[to - 1] == QLatin1Char('.')) &&
+                   text_[to - 2].isDigit())
+                to = nextBreak(to);
             // The piece [from, to): what it shows, then its spaces and a line break if any.
             int visible = to;
             bool hard = false;
@@ -278,10 +299,19 @@ class SheetPainter {
         pad_ = 1.2 * mm_;
         footerHeight_ = f_.small.lineHeight() + 3 * mm_;
         bottom_ = device.height() - footerHeight_;
+        // The number's column as wide as the last row's number needs (10000 must not wrap), the
+        // conditions' column giving up the difference.
+        qreal widths[kColumns];
+        for (int c = 0; c < kColumns; ++c) widths[c] = kShares[c] * width_;
+        const qreal number = f_.normal.width(QString::number(rows_.size())) + 2 * pad_ + mm_;
+        if (number > widths[kNumber]) {
+            widths[kConditions] -= number - widths[kNumber];
+            widths[kNumber] = number;
+        }
         qreal x = 0;
         for (int c = 0; c < kColumns; ++c) {
             x_[c] = x;
-            x += kShares[c] * width_;
+            x += widths[c];
         }
         x_[kColumns] = width_;
     }
