@@ -131,6 +131,12 @@ bool IsBreak(QChar c) {
     return u == '\n' || u == '\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
+// White space a line may break after: not the no-break spaces.
+bool IsSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return c.isSpace() && u != 0xA0 && u != 0x2007 && u != 0x202F;
+}
+
 // A paragraph broken into lines of a given width: at the places Unicode allows a line break, after
 // a line feed always, and between characters (whole graphemes) in a word too long for the width.
 // Each piece of the text is measured once, so the time is linear in the text's length. Every line
@@ -159,9 +165,9 @@ class Text {
             while (unicode >= 0 && unicode <= at) unicode = finder.toNextBoundary();
             const int limit = unicode < 0 ? size : unicode;
             int k = at;
-            while (k < limit && !text_[k].isSpace()) ++k;
+            while (k < limit && !IsSpace(text_[k])) ++k;
             if (k < limit) {
-                while (k < size && text_[k].isSpace() && !IsBreak(text_[k])) ++k;
+                while (k < size && IsSpace(text_[k]) && !IsBreak(text_[k])) ++k;
                 if (k < size && IsBreak(text_[k])) {
                     ++k;
                     if (text_[k - 1] == QLatin1Char('\r') && k < size && text_[k] == QLatin1Char('\n')) ++k;
@@ -179,7 +185,7 @@ class Text {
             // The piece [from, to): what it shows, then its spaces and a line break if any.
             int visible = to;
             bool hard = false;
-            while (visible > from && (text_[visible - 1].isSpace() || IsBreak(text_[visible - 1]))) {
+            while (visible > from && (IsSpace(text_[visible - 1]) || IsBreak(text_[visible - 1]))) {
                 hard |= IsBreak(text_[visible - 1]);
                 --visible;
             }
@@ -231,15 +237,14 @@ class Text {
             x += width_ - l.width;
         else if (align_ & Qt::AlignHCenter)
             x += (width_ - l.width) / 2;
+        const QPen pen = p->pen();  // the frame's lines keep theirs
         p->setPen(color);
         p->setFont(face_.font());
         p->drawText(QPointF(x, at.y() + face_.ascent()), text_.mid(l.start, l.length));
+        p->setPen(pen);
     }
     void draw(QPainter* p, QPointF at, const QColor& color = Qt::black) const {
-        if (!p) return;
-        const QPen pen = p->pen();
         for (int i = 0; i < lines(); ++i) drawLine(p, i, at + QPointF(0, i * lineHeight()), color);
-        p->setPen(pen);
     }
 
   private:
@@ -541,7 +546,6 @@ class SheetPainter {
             newPage();
             top = y_;
         }
-        if (p_) p_->setPen(QPen(Qt::black, 0.2 * mm_));
         if (traceHeight > 0 && p_) {
             p_->save();
             p_->setPen(QPen(Qt::gray, 0.1 * mm_, Qt::DotLine));
@@ -560,7 +564,6 @@ class SheetPainter {
                 y_ += t.text->lineHeight();
             }
         }
-        if (p_) p_->setPen(QPen(Qt::black, 0.2 * mm_));
         if (!trace.empty()) y_ += pad_;
         frame(y_);
     }
