@@ -1,8 +1,16 @@
 #include "schedule/export.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "frame/numbers.h"
+#include "schedule/syserror.h"
 
 namespace paintcalc {
 
@@ -88,21 +96,161 @@ std::string ScheduleCsv(const Schedule& schedule, const ComputedSchedule& comput
     return out;
 }
 
+ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {}
+
+ReplacingFile::~ReplacingFile() {
+    discard();
+}
+
+bool ReplacingFile::setError(std::string* error, int err, const char* what) {
+    if (error) {
+        *error = "файл «" + path_ + "» не записан: ";
+        *error += err ? SystemErrorText(err) : std::string(what);
+    }
+    return false;
+}
+
+bool ReplacingFile::open(std::string* error) {
+    discard();
+    failed_ = false;
+    err_ = 0;
+    why_.clear();
+    // A link is replaced by way of the file it points to, so the link stays.
+    std::string target = path_;
+    if (char* real = ::realpath(path_.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    const std::size_t slash = target.rfind('/');
+    dir_ = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    base_ = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base_.empty()) return setError(error, EISDIR, "");
+    dirFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) return setError(error, errno, "");
+    struct stat old {};
+    const bool exists = ::fstatat(dirFd_, base_.c_str(), &old, 0) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        discard();
+        return setError(error, EISDIR, "");
+    }
+
+#ifdef O_TMPFILE
+    fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+        writePath_ = "/proc/self/fd/" + std::to_string(fd_);
+        if (::access(writePath_.c_str(), W_OK) == 0) {
+            unnamed_ = true;
+        } else {  // without /proc the file could not be given its name
+            ::close(fd_);
+            fd_ = -1;
+        }
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        const int err = errno;
+        discard();
+        return setError(error, err, "");
+    }
+#endif
+    if (fd_ < 0) {
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; fd_ < 0; ++attempt) {
+            tempName_ =
+                "." + base_ + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+            fd_ = ::openat(dirFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && (errno != EEXIST || attempt > 100)) {
+                const int err = errno;
+                tempName_.clear();
+                discard();
+                return setError(error, err, "");
+            }
+        }
+        writePath_ = dir_ + "/" + tempName_;
+        unnamed_ = false;
+    }
+    if (exists) (void)::fchmod(fd_, old.st_mode & 07777);
+    return true;
+}
+
+bool ReplacingFile::write(const char* data, std::size_t size) {
+    while (size > 0 && !failed_) {
+        const ssize_t n = ::write(fd_, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        } else {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+    return !failed_;
+}
+
+void ReplacingFile::fail(int err, std::string why) {
+    if (!failed_) {
+        err_ = err;
+        why_ = std::move(why);
+    }
+    failed_ = true;
+}
+
+bool ReplacingFile::commit(std::string* error) {
+    if (fd_ < 0) return setError(error, err_, "файл не открыт");
+    if (failed_) {
+        const int err = err_;
+        const std::string why = why_.empty() ? "запись не завершена" : why_;
+        discard();
+        return setError(error, err, why.c_str());
+    }
+    if (::fsync(fd_) != 0) {
+        const int err = errno;
+        discard();
+        return setError(error, err, "");
+    }
+    if (unnamed_) {
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0;; ++attempt) {
+            tempName_ =
+                "." + base_ + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+            if (::linkat(AT_FDCWD, writePath_.c_str(), dirFd_, tempName_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            if (errno != EEXIST || attempt > 100) {
+                const int err = errno;
+                tempName_.clear();
+                discard();
+                return setError(error, err, "");
+            }
+        }
+    }
+    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, base_.c_str()) != 0) {
+        const int err = errno;
+        discard();
+        return setError(error, err, "");
+    }
+    tempName_.clear();
+    (void)::fsync(dirFd_);  // the new name on disk too; the file itself is already complete
+    ::close(fd_);
+    fd_ = -1;
+    discard();
+    return true;
+}
+
+void ReplacingFile::discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!tempName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    tempName_.clear();
+    if (dirFd_ >= 0) ::close(dirFd_);
+    dirFd_ = -1;
+    writePath_.clear();
+    unnamed_ = false;
+}
+
 bool ExportCsv(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed,
                std::string* error) {
     const std::string text = ScheduleCsv(schedule, computed);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        if (error) *error = "файл «" + path + "» не открывается для записи";
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        if (error) *error = "файл «" + path + "» не записан до конца";
-        return false;
-    }
-    return true;
+    ReplacingFile file(path);
+    if (!file.open(error)) return false;
+    file.write(text.data(), text.size());
+    return file.commit(error);
 }
 
 }  // namespace paintcalc

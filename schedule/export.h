@@ -10,8 +10,43 @@
 
 namespace paintcalc {
 
+// A file written beside the file it replaces and put in its place only when complete: written,
+// synced to disk, then renamed over the target, so a failure or a crash leaves the old file as it
+// was. The file being written has no name (O_TMPFILE) where the file system allows, so nothing
+// of it is left behind even after a crash; elsewhere it is a hidden file beside the target,
+// removed on failure. The new file gets the usual permissions (0666 less the umask).
+class ReplacingFile {
+  public:
+    explicit ReplacingFile(std::string path);
+    ~ReplacingFile();  // discards the file unless it was committed
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // false with *error set (in Russian, naming the target) when it cannot be created.
+    bool open(std::string* error);
+    // A path under which another library can open the file being written for writing.
+    const std::string& writePath() const { return writePath_; }
+    // false when the bytes could not all be written; the reason is kept for commit's message.
+    bool write(const char* data, std::size_t size);
+    // For a writer that went wrong on its own: err is the errno value it saw, or 0 and why in
+    // Russian words.
+    void fail(int err, std::string why = {});
+    // Syncs and renames over the target; false with *error set (in Russian, naming the target
+    // and the reason) when anything of it, or a write before, failed: the target is then as it
+    // was.
+    bool commit(std::string* error);
+    void discard();
+
+  private:
+    bool setError(std::string* error, int err, const char* what);
+    std::string path_, dir_, base_, tempName_, writePath_, why_;
+    int fd_ = -1, dirFd_ = -1, err_ = 0;
+    bool failed_ = false, unnamed_ = false;
+};
+
 std::string ScheduleCsv(const Schedule& schedule, const ComputedSchedule& computed);
-// Writes ScheduleCsv to path; false with *error set (in Russian) when it cannot.
+// Writes ScheduleCsv to path through a ReplacingFile; false with *error set (in Russian) when it
+// cannot, the file at path then as it was.
 bool ExportCsv(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed,
                std::string* error);
 

@@ -1,21 +1,41 @@
 #include "schedule/sheet.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
-#include <QTextLayout>
-#include <QTextOption>
+#include <QTextBoundaryFinder>
 #include <memory>
 #include <vector>
+
+#include "schedule/export.h"
 
 namespace paintcalc {
 
 namespace {
+
+// The PDF writer's device: a ReplacingFile, so the sheet replaces the file at its path only when
+// whole, and a failure says why in Russian.
+class ReplacingDevice : public QIODevice {
+  public:
+    explicit ReplacingDevice(ReplacingFile& file) : file_(file) { QIODevice::open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        return file_.write(data, static_cast<std::size_t>(size)) ? size : -1;
+    }
+
+  private:
+    ReplacingFile& file_;
+};
 
 const char* const kTitle = "Ведомость подсчета площадей окраски";
 
@@ -71,52 +91,192 @@ QString Measurement(const RowResult& r, const std::string& name, const std::stri
     return s;
 }
 
-// A paragraph laid out in a given width, wrapping at words (or anywhere in a word too long for
-// the width). Laid out once with the device's metrics; drawn only when a painter is given.
-class Text {
+// A font on the sheet's device with the widths of the pieces of text it has measured: the words
+// of a schedule repeat from row to row, so the sheet is laid out by adding up widths it mostly
+// knows, and both passes over the sheet (counting the pages, painting them) share them.
+class Face {
   public:
-    Text(const QString& text, const QFont& font, QPaintDevice* device, qreal width,
-         Qt::Alignment align = Qt::AlignLeft)
-        : layout_(text, font, device) {
-        QTextOption option(align);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout_.setTextOption(option);
-        layout_.beginLayout();
-        for (;;) {
-            QTextLine line = layout_.createLine();
-            if (!line.isValid()) break;
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, height_));
-            height_ += line.height();
-        }
-        layout_.endLayout();
+    Face(const QFont& font, QPaintDevice* device) : font_(font, device), metrics_(font_, device) {
+        lineHeight_ = metrics_.ascent() + metrics_.descent();
+        space_ = metrics_.horizontalAdvance(QLatin1Char(' '));
     }
-    qreal height() const { return height_; }
-    int lines() const { return layout_.lineCount(); }
-    qreal lineHeight(int i) const { return layout_.lineAt(i).height(); }
-    // Line i with its top at `at`, for a paragraph that goes on over a page break.
-    void drawLine(QPainter* p, int i, QPointF at, const QColor& color) const {
-        if (!p) return;
-        const QPen pen = p->pen();
-        p->setPen(color);
-        const QTextLine line = layout_.lineAt(i);
-        line.draw(p, at - QPointF(0, line.position().y()));
-        p->setPen(pen);
+    const QFont& font() const { return font_; }
+    qreal lineHeight() const { return lineHeight_; }
+    qreal ascent() const { return metrics_.ascent(); }
+    qreal space() const { return space_; }
+    QString elided(const QString& s, qreal width) const {
+        return metrics_.elidedText(s.left(1000), Qt::ElideRight, width);
     }
-    void draw(QPainter* p, QPointF at, const QColor& color = Qt::black) const {
-        if (!p) return;
-        const QPen pen = p->pen();
-        p->setPen(color);
-        layout_.draw(p, at);
-        p->setPen(pen);
+    // The width of a piece of text drawn on its own.
+    qreal width(QStringView s) const {
+        if (s.size() > 64) return metrics_.horizontalAdvance(s.toString());
+        if (widths_.size() > 100000) widths_.clear();  // a file of countless different words
+        const QString key = s.toString();
+        const auto it = widths_.constFind(key);
+        if (it != widths_.constEnd()) return *it;
+        const qreal w = metrics_.horizontalAdvance(key);
+        widths_.insert(key, w);
+        return w;
     }
 
   private:
-    QTextLayout layout_;
-    qreal height_ = 0;
+    QFont font_;
+    QFontMetricsF metrics_;
+    qreal lineHeight_ = 0, space_ = 0;
+    mutable QHash<QString, qreal> widths_;
+};
+
+bool IsBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return u == '\n' || u == '\r' || u == 0x0B || u == 0x0C || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// White space a line may break after: not the no-break spaces.
+bool IsSpace(QChar c) {
+    const char16_t u = c.unicode();
+    return c.isSpace() && u != 0xA0 && u != 0x2007 && u != 0x202F;
+}
+
+// A paragraph broken into lines of a given width: at the places Unicode allows a line break, after
+// a line feed always, and between characters (whole graphemes) in a word too long for the width.
+// Each piece of the text is measured once, so the time is linear in the text's length. Every line
+// has the face's height.
+class Text {
+  public:
+    Text(QString text, const Face& face, qreal width, Qt::Alignment align = Qt::AlignLeft)
+        : text_(std::move(text)), face_(face), width_(width), align_(align) {
+        text_.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        // Pieces measured apart add up to the line's width: the fonts kern no pair across a space.
+        const qreal room = width;
+        int start = 0, end = 0;  // the current line, and the end of what it shows
+        qreal shown = 0;         // the width of what it shows
+        qreal advance = 0;       // with the spaces after it
+        const auto close = [&](int next) {
+            lines_.push_back({start, end - start, shown});
+            start = end = next;
+            shown = advance = 0;
+        };
+        // The places to break: Unicode's, and after every run of spaces (Qt's rules give none in
+        // "×0,28 ×0,37"), never inside a decimal number. Both scans only go forward: linear.
+        const int size = static_cast<int>(text_.size());
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text_);
+        int unicode = 0;
+        const auto nextBreak = [&](int at) {
+            while (unicode >= 0 && unicode <= at) unicode = finder.toNextBoundary();
+            const int limit = unicode < 0 ? size : unicode;
+            int k = at;
+            while (k < limit && !IsSpace(text_[k])) ++k;
+            if (k < limit) {
+                while (k < size && IsSpace(text_[k]) && !IsBreak(text_[k])) ++k;
+                if (k < size && IsBreak(text_[k])) {
+                    ++k;
+                    if (text_[k - 1] == QLatin1Char('\r') && k < size && text_[k] == QLatin1Char('\n')) ++k;
+                }
+            }
+            return std::min(k, limit);
+        };
+        int from = 0;
+        while (from < size) {
+            int to = nextBreak(from);
+            while (to >= 2 && to < size && text_[to].isDigit() &&
+                   (text_[to - 1] == QLatin1Char(',') || text_[to - 1] == QLatin1Char('.')) &&
+                   text_[to - 2].isDigit())
+                to = nextBreak(to);
+            // The piece [from, to): what it shows, then its spaces and a line break if any.
+            int visible = to;
+            bool hard = false;
+            while (visible > from && (IsSpace(text_[visible - 1]) || IsBreak(text_[visible - 1]))) {
+                hard |= IsBreak(text_[visible - 1]);
+                --visible;
+            }
+            if (visible > from) {
+                const QStringView piece = QStringView(text_).mid(from, visible - from);
+                const qreal w = piece.size() > 1000 ? room + 1 : face_.width(piece);
+                if (end > start && advance + w > room) close(from);
+                if (end == start) {  // a line starts at its first piece that shows
+                    start = end = from;
+                    shown = advance = 0;
+                }
+                if (w <= room) {
+                    shown = advance + w;
+                    end = visible;
+                } else {
+                    // Too long for a line of its own: cut between graphemes.
+                    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, piece.data(),
+                                                  static_cast<int>(piece.size()));
+                    int g = 0;
+                    while (g < piece.size()) {
+                        int n = graphemes.toNextBoundary();
+                        if (n <= g) n = static_cast<int>(piece.size());
+                        const qreal gw = face_.width(piece.mid(g, n - g));
+                        if (end > start && shown + gw > room) close(from + g);
+                        shown += gw;
+                        end = from + n;
+                        g = n;
+                    }
+                }
+                advance = shown;
+            }
+            for (int k = visible; k < to; ++k)
+                if (!IsBreak(text_[k])) advance += face_.space();
+            if (hard) close(to);  // "\r\n" is one break: the finder puts no boundary between them
+            from = to;
+        }
+        if (end > start || lines_.empty()) lines_.push_back({start, end - start, shown});
+    }
+    qreal height() const { return lineHeight() * static_cast<qreal>(lines_.size()); }
+    int lines() const { return static_cast<int>(lines_.size()); }
+    qreal lineHeight() const { return face_.lineHeight(); }
+    // Line i with its top at `at` (the paragraph's left edge).
+    void drawLine(QPainter* p, int i, QPointF at, const QColor& color) const {
+        if (!p) return;
+        const Line& l = lines_[static_cast<std::size_t>(i)];
+        if (l.length == 0) return;
+        qreal x = at.x();
+        if (align_ & Qt::AlignRight)
+            x += width_ - l.width;
+        else if (align_ & Qt::AlignHCenter)
+            x += (width_ - l.width) / 2;
+        const QPen pen = p->pen();  // the frame's lines keep theirs
+        p->setPen(color);
+        p->setFont(face_.font());
+        p->drawText(QPointF(x, at.y() + face_.ascent()), text_.mid(l.start, l.length));
+        p->setPen(pen);
+    }
+    void draw(QPainter* p, QPointF at, const QColor& color = Qt::black) const {
+        for (int i = 0; i < lines(); ++i) drawLine(p, i, at + QPointF(0, i * lineHeight()), color);
+    }
+
+  private:
+    struct Line {
+        int start, length;
+        qreal width;
+    };
+    QString text_;
+    const Face& face_;
+    qreal width_;
+    Qt::Alignment align_;
+    std::vector<Line> lines_;
 };
 
 using TextPtr = std::unique_ptr<Text>;
+
+// The faces of the sheet, made once for a device and shared by both passes.
+struct Faces {
+    explicit Faces(QPaintDevice* device)
+        : normal(Font(8.5, false), device),
+          bold(Font(8.5, true), device),
+          heading(Font(7.5, true), device),
+          small(Font(7.5, false), device),
+          title(Font(13, true), device) {}
+    static QFont Font(qreal points, bool bold) {
+        QFont f(QStringLiteral("Liberation Sans"));
+        f.setPointSizeF(points);
+        f.setBold(bold);
+        return f;
+    }
+    Face normal, bold, heading, small, title;
+};
 
 enum Column { kNumber, kMark, kElement, kMeasurement, kConditions, kFactors, kArea, kColumns };
 // Shares of the width; the measurement and the conditions take the most.
@@ -125,40 +285,40 @@ const char* const kHeadings[kColumns] = {"№",       "Марка",        "Эл
                                          "Условия", "Коэффициенты", "Площадь, м²"};
 
 // Lays the sheet out and, given a painter, paints it. Run once without a painter to count the
-// pages, then with one, so that every page can say "Лист N из M".
+// pages, then with one, so that every page can say "Лист N из M". Anything taller than the room
+// left on a page, the header included, goes on over the next pages line by line; a row that fits
+// on a page is kept on one.
 class SheetPainter {
   public:
-    SheetPainter(const Schedule& schedule, const std::vector<const RowResult*>& rows,
-                 const ScheduleTotals& totals, QPagedPaintDevice& device, QPainter* painter, int pages)
-        : schedule_(schedule), rows_(rows), totals_(totals), device_(device), p_(painter), pages_(pages) {
+    SheetPainter(const Schedule& schedule, const std::vector<RowResult>& rows, const ScheduleTotals& totals,
+                 QPagedPaintDevice& device, const Faces& faces, QPainter* painter, int pages)
+        : schedule_(schedule),
+          rows_(rows),
+          totals_(totals),
+          device_(device),
+          f_(faces),
+          p_(painter),
+          pages_(pages) {
         mm_ = device.logicalDpiX() / 25.4;
         width_ = device.width();
-        const QString family = QStringLiteral("Liberation Sans");
-        normal_ = QFont(family);
-        normal_.setPointSizeF(8.5);
-        bold_ = normal_;
-        bold_.setBold(true);
-        heading_ = bold_;
-        heading_.setPointSizeF(7.5);
-        small_ = QFont(family);
-        small_.setPointSizeF(7.5);
-        title_ = QFont(family);
-        title_.setPointSizeF(13);
-        title_.setBold(true);
         pad_ = 1.2 * mm_;
-        footerHeight_ = Text(QStringLiteral("Лист"), small_, &device_, width_).height() + 3 * mm_;
+        footerHeight_ = f_.small.lineHeight() + 3 * mm_;
         bottom_ = device.height() - footerHeight_;
+        // The number's column as wide as the last row's number needs (10000 must not wrap), the
+        // conditions' column giving up the difference.
+        qreal widths[kColumns];
+        for (int c = 0; c < kColumns; ++c) widths[c] = kShares[c] * width_;
+        const qreal number = f_.normal.width(QString::number(rows_.size())) + 2 * pad_ + mm_;
+        if (number > widths[kNumber]) {
+            widths[kConditions] -= number - widths[kNumber];
+            widths[kNumber] = number;
+        }
         qreal x = 0;
         for (int c = 0; c < kColumns; ++c) {
             x_[c] = x;
-            x += kShares[c] * width_;
+            x += widths[c];
         }
         x_[kColumns] = width_;
-        for (int c = 0; c < kColumns; ++c)
-            headingHeight_ = std::max(headingHeight_, Text(QString::fromUtf8(kHeadings[c]), heading_,
-                                                           &device_, cellWidth(c), Qt::AlignHCenter)
-                                                          .height());
-        headingHeight_ += 2 * pad_;
     }
 
     // Returns the number of pages, or kSheetCancelled when tick returns false (called after each
@@ -167,19 +327,20 @@ class SheetPainter {
         if (p_) p_->setPen(QPen(Qt::black, 0.2 * mm_));
         header();
         tableHeading();
+        inTable_ = true;
         for (std::size_t i = 0; i < rows_.size(); ++i) {
             row(i);
             if (!tick(i + 1)) return kSheetCancelled;
         }
-        totals();
-        signatures();
+        inTable_ = false;
+        ending();
         footer();
         return page_;
     }
 
   private:
-    TextPtr text(const QString& s, const QFont& f, qreal width, Qt::Alignment a = Qt::AlignLeft) const {
-        return std::make_unique<Text>(s, f, &device_, width, a);
+    TextPtr text(const QString& s, const Face& f, qreal width, Qt::Alignment a = Qt::AlignLeft) const {
+        return std::make_unique<Text>(s, f, width, a);
     }
     qreal cellWidth(int c) const { return x_[c + 1] - x_[c] - 2 * pad_; }
 
@@ -187,31 +348,48 @@ class SheetPainter {
         if (p_) p_->drawLine(QPointF(x1, y1), QPointF(x2, y2));
     }
 
-    // Starts a new page when height does not fit below y_ on this one, unless the page is still
-    // empty (a block taller than a page is then drawn from its top). Returns whether it did.
-    bool fit(qreal height) {
-        if (y_ + height <= bottom_ || y_ <= pageTop_) return false;
+    // A new page, with the column headings on it within the table.
+    void newPage() {
         footer();
         if (p_) device_.newPage();
         ++page_;
         y_ = 0;
         pageTop_ = 0;
+        if (inTable_) tableHeading();
+    }
+
+    // Starts a new page when height does not fit below y_ on this one, unless the page is still
+    // empty. Returns whether it did.
+    bool fit(qreal height) {
+        if (y_ + height <= bottom_ || y_ <= pageTop_) return false;
+        newPage();
         return true;
+    }
+
+    // A paragraph from y_ on at x, going on over the next pages between its lines.
+    void paragraph(const Text& t, qreal x, const QColor& color = Qt::black) {
+        for (int l = 0; l < t.lines(); ++l) {
+            fit(t.lineHeight());
+            t.drawLine(p_, l, QPointF(x, y_), color);
+            y_ += t.lineHeight();
+        }
     }
 
     void footer() {
         if (!p_) return;
         const qreal y = device_.height() - footerHeight_ + 2 * mm_;
-        text(Q(schedule_.header.object), small_, width_ * 0.7)->draw(p_, QPointF(0, y), Qt::darkGray);
+        // The object once more, on one line: the header has it whole.
+        const qreal objectWidth = width_ * 0.7;
+        Text(f_.small.elided(Q(schedule_.header.object).simplified(), objectWidth), f_.small, objectWidth)
+            .draw(p_, QPointF(0, y), Qt::darkGray);
         const QString number = pages_ > 0 ? QStringLiteral("Лист %1 из %2").arg(page_).arg(pages_)
                                           : QStringLiteral("Лист %1").arg(page_);
-        text(number, small_, width_, Qt::AlignRight)->draw(p_, QPointF(0, y));
+        Text(number, f_.small, width_, Qt::AlignRight).draw(p_, QPointF(0, y));
     }
 
     void header() {
-        const TextPtr title = text(QString::fromUtf8(kTitle), title_, width_, Qt::AlignHCenter);
-        title->draw(p_, QPointF(0, y_));
-        y_ += title->height() + 3 * mm_;
+        paragraph(*text(QString::fromUtf8(kTitle), f_.title, width_, Qt::AlignHCenter), 0);
+        y_ += 3 * mm_;
         const ScheduleHeader& h = schedule_.header;
         const std::pair<const char*, const std::string*> lines[] = {{"Объект: ", &h.object},
                                                                     {"Сметчик: ", &h.estimator},
@@ -219,12 +397,20 @@ class SheetPainter {
                                                                     {"Примечание: ", &h.note}};
         for (const auto& [label, value] : lines) {
             if (value->empty()) continue;
-            const TextPtr t = text(QString::fromUtf8(label) + Q(*value), normal_, width_);
-            t->draw(p_, QPointF(0, y_));
-            y_ += t->height() + 0.8 * mm_;
+            paragraph(*text(QString::fromUtf8(label) + Q(*value), f_.normal, width_), 0);
+            y_ += 0.8 * mm_;
         }
         y_ += 3 * mm_;
+        // The table's headings and first row's line go on a new page rather than alone at its foot.
+        fit(headingHeight() + f_.normal.lineHeight() + 2 * pad_);
         pageTop_ = y_;
+    }
+
+    qreal headingHeight() const {
+        qreal h = 0;
+        for (int c = 0; c < kColumns; ++c)
+            h = std::max(h, Text(QString::fromUtf8(kHeadings[c]), f_.heading, cellWidth(c)).height());
+        return h + 2 * pad_;
     }
 
     // The column headings, at the top of the table on every page.
@@ -232,7 +418,7 @@ class SheetPainter {
         TextPtr cells[kColumns];
         qreal h = 0;
         for (int c = 0; c < kColumns; ++c) {
-            cells[c] = text(QString::fromUtf8(kHeadings[c]), heading_, cellWidth(c), Qt::AlignHCenter);
+            cells[c] = text(QString::fromUtf8(kHeadings[c]), f_.heading, cellWidth(c), Qt::AlignHCenter);
             h = std::max(h, cells[c]->height());
         }
         h += 2 * pad_;
@@ -248,29 +434,33 @@ class SheetPainter {
         pageTop_ = y_;
     }
 
-    // A row: its cells, and beneath them, across all but the number's column, its trace; kept on
-    // one page.
+    // A row: its cells, and beneath them, across all but the number's column, its trace. Kept on
+    // one page when a page holds it; else its cells and trace go on over the next pages line by
+    // line, every text whole.
     void row(std::size_t i) {
         const ScheduleRow& row = schedule_.rows[i];
-        const RowResult& r = *rows_[i];
+        RowResult traced;
+        if (rows_[i].counted() && rows_[i].trace.steps.empty()) traced = ComputeRow(row, true);
+        const RowResult& r = traced.def ? traced : rows_[i];
         QString measurement;
         for (const auto& [name, value] : row.fields) {
             if (value.empty() || IsResult(r, name)) continue;
             if (!measurement.isEmpty()) measurement += QStringLiteral("; ");
             measurement += Measurement(r, name, value);
         }
-        const QString cellTexts[kColumns] = {QString::number(i + 1),
-                                             Q(row.mark),
-                                             Q(ElementText(row, r)),
-                                             measurement,
-                                             Q(ConditionsText(row, r)),
-                                             Q(FactorsText(r)),
-                                             r.counted() ? Q(r.area) : QStringLiteral("—")};
+        const QString cellTexts[kColumns] = {
+            QString::number(i + 1),
+            Q(row.mark),
+            Q(ElementText(row, r)),
+            measurement,
+            Q(ConditionsText(row, r)),
+            Q(FactorsText(r)),
+            r.counted() ? Q(FormatSquareMetres(r.hundredths)) : QStringLiteral("—")};
         TextPtr cells[kColumns];
         qreal cellsHeight = 0;
         for (int c = 0; c < kColumns; ++c) {
             const Qt::Alignment a = c == kArea || c == kNumber ? Qt::AlignRight : Qt::AlignLeft;
-            cells[c] = text(cellTexts[c], c == kArea ? bold_ : normal_, cellWidth(c), a);
+            cells[c] = text(cellTexts[c], c == kArea ? f_.bold : f_.normal, cellWidth(c), a);
             cellsHeight = std::max(cellsHeight, cells[c]->height());
         }
         cellsHeight += 2 * pad_;
@@ -284,7 +474,7 @@ class SheetPainter {
         const qreal traceX = x_[kMark] + pad_;
         const qreal traceWidth = width_ - traceX - pad_;
         const auto add = [&](const QString& s, qreal indent = 0, const QColor& color = Qt::black) {
-            trace.push_back({text(s, small_, traceWidth - indent), indent, color});
+            trace.push_back({text(s, f_.small, traceWidth - indent), indent, color});
         };
         for (const auto& [name, value] : row.fields)
             if (!value.empty() && !IsResult(r, name))
@@ -295,8 +485,9 @@ class SheetPainter {
                 if (!area && step.expression == "0" && step.shown == "0") continue;  // an unused pipe
                 QString s = r.trace.steps.size() > 1 ? Label(r, step.field) + QStringLiteral(": ")
                                                      : QStringLiteral("Расчет: ");
+                // The painted area as the sheet shows areas, with two decimals.
                 s += Q(step.expression) + QStringLiteral(" = ") + Q(step.unrounded) + QStringLiteral(" → ") +
-                     Q(step.shown);
+                     (area ? Q(FormatSquareMetres(r.hundredths)) : Q(step.shown));
                 add(s);
                 for (const TraceFactor& f : step.because)
                     add(QStringLiteral("×") + Q(f.factor) + QStringLiteral(" — ") + Q(f.reason), 4 * mm_);
@@ -316,51 +507,71 @@ class SheetPainter {
         for (const TraceLine& t : trace) traceHeight += t.text->height();
         if (traceHeight > 0) traceHeight += 2 * pad_;
 
-        // Kept on one page when a page can hold it; a row taller than that (a very long note) goes
-        // on over the next pages between its trace lines.
+        // On a new page when it fits there whole but not here, or when not even its first lines
+        // fit here.
         const qreal whole = cellsHeight + traceHeight;
-        const qreal first = cellsHeight + (trace.empty() ? 0 : pad_ + trace.front().text->height());
-        if (fit(whole <= bottom_ - headingHeight_ ? whole : first)) tableHeading();
+        const qreal page = bottom_ - headingHeight();
+        if (y_ + whole > bottom_ && (whole <= page || y_ + 2 * pad_ + f_.normal.lineHeight() > bottom_))
+            fit(whole <= page ? whole : bottom_);
+
         qreal top = y_;
-        for (int c = 0; c < kColumns; ++c) {
-            cells[c]->draw(p_, QPointF(x_[c] + pad_, top + pad_));
-            if (c > 0) line(x_[c], top, x_[c], top + cellsHeight);
-        }
-        if (traceHeight > 0 && p_) {
-            p_->save();
-            p_->setPen(QPen(Qt::gray, 0.1 * mm_, Qt::DotLine));
-            line(x_[kMark], top + cellsHeight, width_, top + cellsHeight);
-            p_->restore();
-        }
         const auto frame = [&](qreal bottom) {
             line(0, top, 0, bottom);
             line(width_, top, width_, bottom);
             line(0, bottom, width_, bottom);
         };
-        y_ = top + cellsHeight + (trace.empty() ? 0 : pad_);
-        for (const TraceLine& t : trace) {
-            if (y_ + t.text->height() <= bottom_ || y_ <= pageTop_) {
-                t.text->draw(p_, QPointF(traceX + t.indent, y_), t.color);
-                y_ += t.text->height();
-                continue;
+        // The cells, each going on over a page break at its own lines.
+        int next[kColumns] = {};
+        for (;;) {
+            qreal end = top + pad_;
+            bool more = false;
+            for (int c = 0; c < kColumns; ++c) {
+                const Text& t = *cells[c];
+                qreal y = top + pad_;
+                while (next[c] < t.lines() && (y + t.lineHeight() + pad_ <= bottom_ || y == top + pad_)) {
+                    t.drawLine(p_, next[c]++, QPointF(x_[c] + pad_, y), Qt::black);
+                    y += t.lineHeight();
+                }
+                more |= next[c] < t.lines();
+                end = std::max(end, y);
             }
+            end += pad_;
+            for (int c = 1; c < kColumns; ++c) line(x_[c], top, x_[c], end);
+            if (!more) {
+                y_ = end;
+                break;
+            }
+            frame(end);
+            y_ = end;
+            newPage();
+            top = y_;
+        }
+        if (traceHeight > 0 && p_) {
+            p_->save();
+            p_->setPen(QPen(Qt::gray, 0.1 * mm_, Qt::DotLine));
+            line(x_[kMark], y_, width_, y_);
+            p_->restore();
+        }
+        if (!trace.empty()) y_ += pad_;
+        for (const TraceLine& t : trace) {
             for (int l = 0; l < t.text->lines(); ++l) {
-                if (y_ + t.text->lineHeight(l) > bottom_ && y_ > pageTop_) {
+                if (y_ + t.text->lineHeight() > bottom_ && y_ > pageTop_) {
                     frame(y_);
-                    fit(bottom_);
-                    tableHeading();
+                    newPage();
                     top = y_;
                 }
                 t.text->drawLine(p_, l, QPointF(traceX + t.indent, y_), t.color);
-                y_ += t.text->lineHeight(l);
+                y_ += t.text->lineHeight();
             }
         }
         if (!trace.empty()) y_ += pad_;
         frame(y_);
     }
 
-    // Totals by group and overall, in m² and in 100 m², with the rows left out; kept together.
-    void totals() {
+    // Totals by group and overall, in m² and in 100 m², with the rows left out; then the lines
+    // for the signatures. The totals are kept together, and the signatures with them: both go on
+    // a new page when they do not fit below the last row.
+    void ending() {
         const qreal w[4] = {width_ * 0.5, width_ * 0.12, width_ * 0.19, width_ * 0.19};
         struct Line {
             TextPtr cells[4];
@@ -373,7 +584,7 @@ class SheetPainter {
             Line l{{}, bold, 0};
             const QString texts[4] = {name, rows, m2, h};
             for (int c = 0; c < 4; ++c) {
-                l.cells[c] = text(texts[c], bold ? bold_ : normal_, w[c] - 2 * pad_,
+                l.cells[c] = text(texts[c], bold ? f_.bold : f_.normal, w[c] - 2 * pad_,
                                   c ? Qt::AlignRight : Qt::AlignLeft);
                 l.height = std::max(l.height, l.cells[c]->height() + pad_);
             }
@@ -393,11 +604,18 @@ class SheetPainter {
         TextPtr leftOut;
         if (all.leftOut > 0)
             leftOut = text(QStringLiteral("Не учтено в итогах строк с ошибками: %1").arg(all.leftOut),
-                           normal_, width_);
+                           f_.normal, width_);
 
-        qreal height = 5 * mm_ + (leftOut ? leftOut->height() + pad_ : 0);
-        for (const Line& l : lines) height += l.height;
-        fit(height);
+        qreal totalsHeight = 5 * mm_ + (leftOut ? leftOut->height() + pad_ : 0);
+        for (const Line& l : lines) totalsHeight += l.height;
+        // "Составил" and "Проверил", each with a line to sign on and the name where it is known
+        // (a long name goes on beneath, whole).
+        const TextPtr name = text(Q(schedule_.header.estimator), f_.normal, width_ * 0.52);
+        const qreal signLine = f_.normal.lineHeight();
+        const qreal signHeight =
+            10 * mm_ + (schedule_.header.estimator.empty() ? signLine : name->height()) + 8 * mm_ + signLine;
+        if (!fit(totalsHeight + signHeight)) fit(totalsHeight);
+
         y_ += 5 * mm_;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const Line& l = lines[i];
@@ -415,38 +633,32 @@ class SheetPainter {
             leftOut->draw(p_, QPointF(0, y_), QColor(0xa0, 0, 0));
             y_ += leftOut->height();
         }
-    }
 
-    // "Составил" and "Проверил", each with a line to sign on and the name where it is known.
-    void signatures() {
-        const TextPtr made = text(QStringLiteral("Составил"), normal_, width_ * 0.2);
-        const qreal lineHeight = made->height();
-        const qreal height = 12 * mm_ + 2 * (lineHeight + 8 * mm_);
-        fit(height);
-        y_ += 12 * mm_;
-        const auto sign = [&](const QString& role, const QString& name) {
-            const TextPtr t = text(role, normal_, width_ * 0.2);
-            t->draw(p_, QPointF(0, y_));
-            const qreal base = y_ + lineHeight;
-            line(width_ * 0.15, base, width_ * 0.45, base);
-            if (!name.isEmpty()) text(name, normal_, width_ * 0.5)->draw(p_, QPointF(width_ * 0.48, y_));
-            y_ += lineHeight + 8 * mm_;
+        fit(signHeight <= bottom_ ? signHeight : 10 * mm_ + 2 * signLine);  // a name over pages starts here
+        y_ += 10 * mm_;
+        const auto sign = [&](const QString& role, const Text* who) {
+            const qreal top = y_;
+            text(role, f_.normal, width_ * 0.2)->draw(p_, QPointF(0, y_));
+            line(width_ * 0.15, y_ + signLine, width_ * 0.45, y_ + signLine);
+            if (who) paragraph(*who, width_ * 0.48);
+            y_ = std::max(y_, top + signLine) + 8 * mm_;
         };
-        sign(QStringLiteral("Составил"), Q(schedule_.header.estimator));
-        sign(QStringLiteral("Проверил"), QString());
+        sign(QStringLiteral("Составил"), schedule_.header.estimator.empty() ? nullptr : name.get());
+        sign(QStringLiteral("Проверил"), nullptr);
     }
 
     const Schedule& schedule_;
-    const std::vector<const RowResult*>& rows_;
+    const std::vector<RowResult>& rows_;
     const ScheduleTotals& totals_;
     QPagedPaintDevice& device_;
+    const Faces& f_;
     QPainter* p_;
     int pages_;
     int page_ = 1;
-    qreal mm_ = 1, width_ = 0, bottom_ = 0, footerHeight_ = 0, pad_ = 0, headingHeight_ = 0;
+    bool inTable_ = false;
+    qreal mm_ = 1, width_ = 0, bottom_ = 0, footerHeight_ = 0, pad_ = 0;
     qreal y_ = 0, pageTop_ = 0;
     qreal x_[kColumns + 1] = {};
-    QFont normal_, bold_, heading_, small_, title_;
 };
 
 }  // namespace
@@ -458,27 +670,15 @@ QPageLayout SheetPageLayout() {
 
 int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPagedPaintDevice& device,
                const SheetProgress& progress) {
-    // The sheet shows every row's trace: rows computed without one (or a computed schedule that
-    // does not match) are computed again here.
+    // The sheet shows every row's trace: a row computed without one is traced again as it is
+    // laid out, and let go after (10,000 traces held at once would take some 25 MB).
     ComputedSchedule own;
     const ComputedSchedule* c = &computed;
     if (computed.rows.size() != schedule.rows.size()) {
-        own = ComputeSchedule(schedule, true);
+        own = ComputeSchedule(schedule, false);
         c = &own;
     }
-    std::vector<RowResult> retraced;
-    retraced.reserve(schedule.rows.size());
-    std::vector<const RowResult*> rows;
-    rows.reserve(schedule.rows.size());
-    for (std::size_t i = 0; i < schedule.rows.size(); ++i) {
-        const RowResult& r = c->rows[i];
-        if (r.counted() && r.trace.steps.empty()) {
-            retraced.push_back(ComputeRow(schedule.rows[i], true));
-            rows.push_back(&retraced.back());
-        } else {
-            rows.push_back(&r);
-        }
-    }
+    const std::vector<RowResult>& rows = c->rows;
 
     // Two passes over the rows: one to count the pages, one to paint them.
     const std::size_t n = schedule.rows.size();
@@ -487,15 +687,17 @@ int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPage
         return !progress || progress(pass * (n + 1) + done, total);
     };
     if (!tick(0, 0)) return kSheetCancelled;
-    const int pages = SheetPainter(schedule, rows, c->totals, device, nullptr, 0).run([&](std::size_t done) {
-        return tick(0, done);
-    });
+    const Faces faces(&device);
+    const int pages =
+        SheetPainter(schedule, rows, c->totals, device, faces, nullptr, 0).run([&](std::size_t done) {
+            return tick(0, done);
+        });
     if (pages == kSheetCancelled || !tick(0, n + 1)) return kSheetCancelled;
     QPainter painter;
     if (!painter.begin(&device)) return 0;
     painter.setRenderHint(QPainter::Antialiasing);
     const int painted =
-        SheetPainter(schedule, rows, c->totals, device, &painter, pages).run([&](std::size_t done) {
+        SheetPainter(schedule, rows, c->totals, device, faces, &painter, pages).run([&](std::size_t done) {
             return tick(1, done);
         });
     painter.end();
@@ -504,7 +706,7 @@ int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPage
 }
 
 bool PrintSheet(const Schedule& schedule, QPrinter& printer, const SheetProgress& progress, bool* cancelled) {
-    return PrintSheet(schedule, ComputeSchedule(schedule, true), printer, progress, cancelled);
+    return PrintSheet(schedule, ComputeSchedule(schedule, false), printer, progress, cancelled);
 }
 
 bool PrintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPrinter& printer,
@@ -522,20 +724,22 @@ bool PrintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPri
 
 bool WriteSheetPdf(const Schedule& schedule, const QString& path, QString* error,
                    const SheetProgress& progress, bool* cancelled) {
-    return WriteSheetPdf(schedule, ComputeSchedule(schedule, true), path, error, progress, cancelled);
+    return WriteSheetPdf(schedule, ComputeSchedule(schedule, false), path, error, progress, cancelled);
 }
 
 bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, const QString& path,
                    QString* error, const SheetProgress& progress, bool* cancelled) {
     if (cancelled) *cancelled = false;
-    const auto fail = [&](const QString& why) {
-        if (error) *error = QStringLiteral("файл «%1» не записан: %2").arg(path, why);
+    ReplacingFile file(QFile::encodeName(path).toStdString());
+    std::string why;
+    const auto fail = [&] {
+        if (error) *error = QString::fromStdString(why);
         return false;
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    if (!file.open(&why)) return fail();
     {
-        QPdfWriter pdf(&file);
+        ReplacingDevice device(file);
+        QPdfWriter pdf(&device);
         pdf.setPageLayout(SheetPageLayout());
         pdf.setResolution(600);
         pdf.setCreator(QStringLiteral("paintcalc"));
@@ -544,16 +748,13 @@ bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, c
         pdf.setTitle(title);
         const int pages = PaintSheet(schedule, computed, pdf, progress);
         if (pages == kSheetCancelled) {
-            file.cancelWriting();
+            file.discard();
             if (cancelled) *cancelled = true;
             return false;
         }
-        if (pages == 0) {
-            file.cancelWriting();
-            return fail(QStringLiteral("PDF не создается"));
-        }
+        if (pages == 0) file.fail(0, "PDF не создается");
     }
-    if (!file.commit()) return fail(file.errorString());
+    if (!file.commit(&why)) return fail();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // (poppler-utils), a sheet with failed and flagged rows, page breaks that keep each row with its
 // trace, the print path through QPrinter, and a PDF that cannot be written.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QProcess>
@@ -86,7 +87,7 @@ QString AreaTraceLine(const RowResult& r) {
     for (const TraceStep& s : r.trace.steps)
         if (SameName(s.field, r.areaField))
             return Q(s.expression) + QStringLiteral(" = ") + Q(s.unrounded) + QStringLiteral(" → ") +
-                   Q(s.shown);
+                   Q(FormatSquareMetres(r.hundredths));
     return QStringLiteral("no trace step for ") + Q(r.areaField);
 }
 
@@ -101,6 +102,9 @@ class TestSheet : public QObject {
     void rowsStayWithTheirTrace();
     void rowTallerThanAPage();
     void printerPath();
+    void longTextsWhole_data();
+    void longTextsWhole();
+    void unbreakableTextInLinearTime();
     void unwritablePdf();
     void progressAndCancel();
     void guideShowsTheExample();
@@ -153,7 +157,9 @@ void TestSheet::exampleHouse() {
                 : text.indexOf(QStringLiteral("Итоги по группам"), at);
         QVERIFY2(next > at, qPrintable(start));
         const QString block = text.mid(at, next - at);
-        QVERIFY2(block.contains(QLatin1Char(' ') + Q(r.area) + QLatin1Char(' ')), qPrintable(block));
+        // Areas with two decimals, as the totals: 5,40 and 4,00, not 5,4 and 4.
+        QVERIFY2(block.contains(QLatin1Char(' ') + Q(FormatSquareMetres(r.hundredths)) + QLatin1Char(' ')),
+                 qPrintable(block));
         QVERIFY2(block.contains(AreaTraceLine(r)), qPrintable(block));
         const std::string& measured = s.rows[i].fields.front().second;
         QVERIFY2(block.contains(Q(measured) + QStringLiteral(" = ") + Q(r.resolved.front().second)),
@@ -182,6 +188,15 @@ void TestSheet::exampleHouse() {
     QVERIFY(!text.contains(QStringLiteral("Не учтено")));
     QVERIFY2(text.contains(QStringLiteral("Составил Иванова А. П. Проверил")), qPrintable(text.right(200)));
     QVERIFY(text.contains(QStringLiteral("Лист %1 из %1").arg(pages)));
+    QVERIFY(text.contains(QStringLiteral(" 5,40 ")) && text.contains(QStringLiteral(" 4,00 ")));
+    // The signatures stand on the page of the totals, never on a page of their own.
+    for (int page = 1; page <= pages; ++page) {
+        const QString onPage = PdfText(pdf, page);
+        if (onPage.contains(QStringLiteral("Составил")))
+            QVERIFY2(onPage.contains(QStringLiteral("Итоги по группам")) &&
+                         onPage.contains(QStringLiteral("Всего 7")),
+                     qPrintable(onPage));
+    }
 }
 
 // A row its calculator refuses, a row with a bad formula and a row whose stored value differs:
@@ -290,6 +305,84 @@ void TestSheet::rowTallerThanAPage() {
     QVERIFY(text.indexOf(QStringLiteral("слово3000 ")) < text.indexOf(QStringLiteral("3 Р-3 ")));
     for (int page = 2; page < pages; ++page)
         QVERIFY(PdfText(pdf, page).contains(QStringLiteral("№ Марка Элемент Измерение")));
+}
+
+// Texts longer than a page, anywhere on the sheet, go on over the next pages whole: a header's
+// note of some 60 KB, a 3,000-character mark, a note and an element's measurement of one
+// unbreakable word. The rows' numbers, marks and areas all stand on the sheet, and the totals
+// count what it shows.
+void TestSheet::longTextsWhole_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("text");
+    QString words;
+    for (int w = 1; w <= 6000; ++w) words += QStringLiteral("слово%1 ").arg(w);
+    QTest::newRow("header note of words") << "header" << words;
+    QTest::newRow("header note, one word") << "header" << QString(20000, QChar(0x451));
+    QTest::newRow("mark of 3000 characters") << "mark" << QString(3000, QChar(0x451));
+    QTest::newRow("mark of words") << "mark" << words.left(8000);
+    QTest::newRow("note, one word") << "note" << QString(30000, QChar(0x451));
+    QTest::newRow("object's name") << "object" << words.left(3000);
+    QTest::newRow("estimator's name") << "estimator" << words.left(3000);
+    QTest::newRow("lines") << "note" << QStringLiteral("строка\n").repeated(400) + QStringLiteral("конец");
+}
+
+void TestSheet::longTextsWhole() {
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    Schedule s = ExampleHouse();
+    if (where == QLatin1String("header")) s.header.note = text.toStdString();
+    if (where == QLatin1String("object")) s.header.object = text.toStdString();
+    if (where == QLatin1String("estimator")) s.header.estimator = text.toStdString();
+    if (where == QLatin1String("mark")) s.rows[1].mark = text.toStdString();
+    if (where == QLatin1String("note")) s.rows[1].note = text.toStdString();
+    const ComputedSchedule c = ComputeSchedule(s, true);
+    const QString pdf = dir_.filePath(QStringLiteral("longtext.pdf"));
+    QString error;
+    QVERIFY2(WriteSheetPdf(s, c, pdf, &error), qPrintable(error));
+    const QString all = PdfText(pdf);
+    // Every "ё" of the text, and every word in order.
+    if (text.contains(QChar(0x451))) QCOMPARE(all.count(QChar(0x451)), text.count(QChar(0x451)));
+    const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (words.size() > 1) {
+        int at = 0;
+        for (const QString& w : words) {
+            const int found = all.indexOf(w + QLatin1Char(' '), at);
+            QVERIFY2(found >= 0, qPrintable(w));
+            at = found + static_cast<int>(w.size());
+        }
+    }
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        if (where == QLatin1String("mark") && i == 1) continue;
+        const QString start = QString::number(i + 1) + QLatin1Char(' ') + Q(s.rows[i].mark).left(20);
+        QVERIFY2(all.contains(start), qPrintable(start));
+        QVERIFY(all.contains(Q(FormatSquareMetres(c.rows[i].hundredths))));
+    }
+    QVERIFY(all.contains(QStringLiteral("Всего 7 78,17 0,7817")));
+    const int pages = PdfPages(pdf);
+    QVERIFY(PdfText(pdf, pages).contains(QStringLiteral("Лист %1 из %1").arg(pages)));
+}
+
+// A text without a place to break is laid out in time linear in its length: four times the
+// text takes about four times as long, not sixteen.
+void TestSheet::unbreakableTextInLinearTime() {
+    const Schedule house = ExampleHouse();
+    const QString pdf = dir_.filePath(QStringLiteral("word.pdf"));
+    qint64 ms[2] = {};
+    const int lengths[2] = {40000, 160000};
+    for (int k = 0; k < 2; ++k) {
+        Schedule s = house;
+        s.rows[1].note = QString(lengths[k], QChar(0x451)).toStdString();
+        s.rows[2].mark = QString(lengths[k] / 4, QChar(0x451)).toStdString();  // in a narrow column
+        const ComputedSchedule c = ComputeSchedule(s, true);
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        QVERIFY2(WriteSheetPdf(s, c, pdf, &error), qPrintable(error));
+        ms[k] = timer.elapsed();
+    }
+    qInfo("40,000 characters: %lld ms; 160,000: %lld ms", ms[0], ms[1]);
+    QVERIFY2(ms[1] <= 8 * ms[0] + 500, qPrintable(QStringLiteral("%1 ms, %2 ms").arg(ms[0]).arg(ms[1])));
+    QCOMPARE(PdfText(pdf).count(QChar(0x451)), 160000 + 40000);
 }
 
 // Print and print preview paint through PrintSheet on a QPrinter: the same sheet.

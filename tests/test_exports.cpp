@@ -1,0 +1,320 @@
+// The schedule's exports as their readers see them: the XLSX read back with openpyxl
+// (tests/read_xlsx.py, which also recalculates the totals), the CSV byte for byte, the PDF with
+// pdftotext. Numbers whatever the process's locale, hostile texts kept as they are, a text too
+// long for a spreadsheet cell refused with nothing written, and every export replacing its file
+// only when whole: on a full disk (a small tmpfs) and into a missing folder the old file stays
+// and nothing is left beside it.
+#include <sys/mount.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "schedule/compute.h"
+#include "schedule/document.h"
+#include "schedule/export.h"
+#include "schedule/sheet.h"
+#include "schedule/xlsx.h"
+
+using namespace paintcalc;
+
+namespace {
+
+const char kPython[] = "/usr/bin/python3";  // Debian's, with python3-openpyxl
+
+Schedule ExampleHouse() {
+    const ScheduleRead read = ReadScheduleFile(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc");
+    if (!read.ok()) qFatal("docs/example-house.paintcalc: %s", read.error.c_str());
+    return read.schedule;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+// What tests/read_xlsx.py makes of a workbook, or an object with "error" when a reader refuses it.
+QJsonObject ReadXlsx(const QString& path) {
+    QProcess p;
+    p.start(QString::fromLatin1(kPython), {QStringLiteral(PAINTCALC_SOURCE_DIR "/tests/read_xlsx.py"), path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {{QStringLiteral("error"), QString::fromUtf8(p.readAllStandardError())}};
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QString PdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+// The three exports under one signature: false with *error set when the file is not written.
+using Export =
+    std::function<bool(const std::string&, const Schedule&, const ComputedSchedule&, std::string*)>;
+
+bool Pdf(const std::string& path, const Schedule& s, const ComputedSchedule& c, std::string* error) {
+    QString e;
+    const bool ok = WriteSheetPdf(s, c, QString::fromStdString(path), &e);
+    *error = e.toStdString();
+    return ok;
+}
+
+const std::pair<const char*, Export> kExports[] = {{"csv", ExportCsv}, {"xlsx", ExportXlsx}, {"pdf", Pdf}};
+
+QStringList Entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+class TestExports : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void numbersWhateverTheLocale();
+    void hostileTexts();
+    void tooLongForACell();
+    void missingFolder();
+    void fullDisk();
+
+  private:
+    QTemporaryDir dir_;
+};
+
+void TestExports::initTestCase() {
+    QVERIFY(dir_.isValid());
+    QProcess p;
+    p.start(QString::fromLatin1(kPython), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    QVERIFY2(p.waitForFinished(30000) && p.exitCode() == 0,
+             "python3 with openpyxl is needed (Debian package python3-openpyxl)");
+}
+
+// Under a Russian locale (as on a Russian desktop, where the window runs) the workbook's numbers
+// and column widths are in the file's notation: openpyxl opens it, the areas and the totals are
+// the schedule's, and the totals recalculated from the numbers read agree. The CSV is the same
+// bytes as under the C locale, and the PDF reads the same totals.
+void TestExports::numbersWhateverTheLocale() {
+    if (!std::setlocale(LC_ALL, "ru_RU.UTF-8"))
+        QSKIP("the ru_RU.UTF-8 locale is not installed (locales: locale-gen ru_RU.UTF-8); not tested");
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.2f", 1.5);
+    const bool russian = std::strcmp(probe, "1,50") == 0;
+    const Schedule s = ExampleHouse();
+    const ComputedSchedule c = ComputeSchedule(s, true);
+    const QString xlsx = dir_.filePath(QStringLiteral("locale.xlsx"));
+    const QString csv = dir_.filePath(QStringLiteral("locale.csv"));
+    const QString pdf = dir_.filePath(QStringLiteral("locale.pdf"));
+    std::string error;
+    const bool xlsxWritten = ExportXlsx(xlsx.toStdString(), s, c, &error);
+    const bool csvWritten = ExportCsv(csv.toStdString(), s, c, &error);
+    const bool pdfWritten = Pdf(pdf.toStdString(), s, c, &error);
+    std::setlocale(LC_ALL, "C");
+    QVERIFY2(russian, probe);
+    QVERIFY2(xlsxWritten && csvWritten && pdfWritten, error.c_str());
+
+    const QJsonObject book = ReadXlsx(xlsx);
+    QVERIFY2(!book.contains(QStringLiteral("error")), qPrintable(book[QStringLiteral("error")].toString()));
+    const QJsonObject cells = book[QStringLiteral("cells")].toObject();
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        const QString at = QStringLiteral("H%1").arg(8 + i);
+        QCOMPARE(cells[at].toDouble(), static_cast<double>(c.rows[i].hundredths) / 100);
+    }
+    const QJsonObject cached = book[QStringLiteral("cached")].toObject();
+    const QJsonObject recalculated = book[QStringLiteral("recalculated")].toObject();
+    QVERIFY(cached.size() >= 4);
+    for (auto it = cached.begin(); it != cached.end(); ++it)
+        QVERIFY2(qAbs(recalculated[it.key()].toDouble() - it.value().toDouble()) < 1e-9,
+                 qPrintable(it.key()));
+    // The last total is the overall one: 78,17 m².
+    QString overall;
+    for (auto it = cells.begin(); it != cells.end(); ++it)
+        if (it.value().toString().startsWith(QStringLiteral("=SUM("))) overall = it.key();
+    QVERIFY(!overall.isEmpty());
+    QCOMPARE(recalculated[overall].toDouble(), 78.17);
+    QCOMPARE(book[QStringLiteral("widths")].toObject()[QStringLiteral("A")].toDouble(), 5.7109375);
+
+    QCOMPARE(Contents(csv), QByteArray::fromStdString(ScheduleCsv(s, c)));
+    QVERIFY(Contents(csv).contains(";78,17;0,7817;7;0\r\n"));
+    const QString text = PdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Всего 7 78,17 0,7817")), qPrintable(text.right(300)));
+}
+
+// Texts from someone else's file, as marks, notes and the header's note: the workbook stays well
+// formed and every text reads back as it was (escapes decoded as the format defines them); the
+// PDF shows the printable ones.
+void TestExports::hostileTexts() {
+    const QString texts[] = {
+        QStringLiteral("_x0041_"),            // a reader's escape, literal
+        QStringLiteral("_X00e9_ и _x005F_"),  // another case, and the escape of the underscore
+        QStringLiteral("a\uFFFEb\uFFFF"),     // not characters in XML
+        QStringLiteral("c\u0001d\u001Fe\u0000f").replace(QChar(0), QChar(0x0B)),  // control characters
+        QStringLiteral("строка\r\nвторая\rтретья"),  // a carriage return would read back as a line feed
+        QStringLiteral("таб\tи 😀 и \U0001F3E0"),
+        QStringLiteral("<&>\"' ]]> &amp;"),
+        QStringLiteral("=СУММ(A1:A9)"),
+        QStringLiteral("\uFDD0\U0010FFFF"),
+    };
+    Schedule s = ExampleHouse();
+    s.rows.resize(std::size(texts));
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        s.rows[i] = s.rows[i % 7];
+        s.rows[i].mark = texts[i].toStdString();
+        s.rows[i].note = texts[std::size(texts) - 1 - i].toStdString();
+    }
+    s.header.note = texts[0].toStdString() + texts[2].toStdString();
+    const ComputedSchedule c = ComputeSchedule(s, true);
+    const QString xlsx = dir_.filePath(QStringLiteral("hostile.xlsx"));
+    std::string error;
+    QVERIFY2(ExportXlsx(xlsx.toStdString(), s, c, &error), error.c_str());
+    const QJsonObject book = ReadXlsx(xlsx);
+    QVERIFY2(!book.contains(QStringLiteral("error")), qPrintable(book[QStringLiteral("error")].toString()));
+    QStringList strings;
+    for (const QJsonValue v : book[QStringLiteral("strings")].toArray()) strings << v.toString();
+    for (const QString& t : texts) QVERIFY2(strings.contains(t), qPrintable(t.toUtf8().toPercentEncoding()));
+    QVERIFY(strings.contains(QString::fromStdString(s.header.note)));
+    // openpyxl takes the escaped underscore: the literal escape reads as written.
+    QCOMPARE(book[QStringLiteral("cells")].toObject()[QStringLiteral("B8")].toString(), texts[0]);
+
+    const QString pdf = dir_.filePath(QStringLiteral("hostile.pdf"));
+    QVERIFY2(Pdf(pdf.toStdString(), s, c, &error), error.c_str());
+    const QString text = PdfText(pdf);
+    for (const QString& t : {texts[0], texts[1], texts[7], QStringLiteral("<&>\"' ]]> &amp;")})
+        QVERIFY2(text.contains(t), qPrintable(t));
+}
+
+// A spreadsheet's cell holds 32 767 UTF-16 units. A longer text refuses the XLSX before anything
+// is written, naming its row and field, and the export already at the path stays; the CSV and the
+// PDF carry it whole. A text of exactly the limit, in letters or in characters outside the BMP
+// (two units each), is written and reads back whole.
+void TestExports::tooLongForACell() {
+    const Schedule house = ExampleHouse();
+    const QString xlsx = dir_.filePath(QStringLiteral("long.xlsx"));
+    std::string error;
+    QVERIFY2(ExportXlsx(xlsx.toStdString(), house, ComputeSchedule(house), &error), error.c_str());
+    QByteArray good = Contents(xlsx);
+    const QStringList before = Entries(dir_.path());
+
+    struct Case {
+        QString text;
+        bool fits;
+    } cases[] = {
+        {QString(32767, QChar(0x44F)), true},
+        {QString(32768, QChar(0x44F)), false},
+        {QString(32766, QLatin1Char('a')) + QStringLiteral("😀"), false},
+        {QStringLiteral("😀").repeated(16383) + QLatin1Char('b'), true},
+        {QString(32760, QLatin1Char('c')) + QStringLiteral("_x0041_"), false},  // escaped, it is longer
+    };
+    for (const Case& k : cases) {
+        Schedule s = house;
+        s.rows[2].note = k.text.toStdString();
+        const ComputedSchedule c = ComputeSchedule(s);
+        error.clear();
+        const bool written = ExportXlsx(xlsx.toStdString(), s, c, &error);
+        QCOMPARE(written, k.fits);
+        if (k.fits) {
+            const QJsonObject book = ReadXlsx(xlsx);
+            QVERIFY2(!book.contains(QStringLiteral("error")),
+                     qPrintable(book[QStringLiteral("error")].toString()));
+            QCOMPARE(book[QStringLiteral("cells")].toObject()[QStringLiteral("I10")].toString(), k.text);
+            QVERIFY2(ExportXlsx(xlsx.toStdString(), house, ComputeSchedule(house), &error), error.c_str());
+            good = Contents(xlsx);
+            continue;
+        }
+        const QString message = QString::fromStdString(error);
+        QVERIFY2(message.startsWith(
+                     QStringLiteral("файл «%1» не записан: строка 3, поле «Примечание»: ").arg(xlsx)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("32767")), qPrintable(message));
+        QVERIFY(Contents(xlsx) == good);
+        QCOMPARE(Entries(dir_.path()), before);
+    }
+    Schedule s = house;
+    s.rows[2].note = QString(40003, QChar(0x451)).toStdString();  // "ё", found nowhere else on the sheet
+    const ComputedSchedule c = ComputeSchedule(s, true);
+    const QString csv = dir_.filePath(QStringLiteral("long.csv"));
+    const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
+    QVERIFY2(ExportCsv(csv.toStdString(), s, c, &error), error.c_str());
+    QVERIFY(Contents(csv).contains(QByteArray::fromStdString(s.rows[2].note)));
+    QVERIFY2(Pdf(pdf.toStdString(), s, c, &error), error.c_str());
+    QCOMPARE(PdfText(pdf).count(QChar(0x451)), 40003);
+}
+
+// Into a folder that does not exist: a Russian reason, naming the file, and nothing made.
+void TestExports::missingFolder() {
+    const Schedule s = ExampleHouse();
+    const ComputedSchedule c = ComputeSchedule(s);
+    for (const auto& [ext, write] : kExports) {
+        const std::string path = dir_.filePath(QStringLiteral("нет папки/ведомость.")).toStdString() + ext;
+        std::string error;
+        QVERIFY(!write(path, s, c, &error));
+        QCOMPARE(QString::fromStdString(error),
+                 QStringLiteral("файл «%1» не записан: такого файла или папки нет")
+                     .arg(QString::fromStdString(path)));
+    }
+}
+
+// On a full disk (a tmpfs of 512 KiB filled up) each export fails with the system's reason in
+// Russian, the export already there is kept byte for byte and nothing else is left; with room
+// again the same export replaces it.
+void TestExports::fullDisk() {
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    const QByteArray where = QFile::encodeName(mountPoint.path());
+    if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=512k") != 0)
+        QSKIP(qPrintable(QStringLiteral("no small tmpfs could be mounted (%1); a full disk is not tested")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    struct Unmount {
+        QByteArray at;
+        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
+    } unmount{where};
+
+    const Schedule small = ExampleHouse();
+    Schedule large = small;
+    for (int k = 0; k < 20; ++k)
+        for (std::size_t i = 0; i < 7; ++i) large.rows.push_back(small.rows[i]);
+    const ComputedSchedule smallComputed = ComputeSchedule(small, true);
+    const ComputedSchedule largeComputed = ComputeSchedule(large, true);
+    for (const auto& [ext, write] : kExports) {
+        const QString target = mountPoint.filePath(QStringLiteral("ведомость.") + QLatin1String(ext));
+        std::string error;
+        QVERIFY2(write(target.toStdString(), small, smallComputed, &error), error.c_str());
+        const QByteArray good = Contents(target);
+
+        const QString fillerPath = mountPoint.filePath(QStringLiteral("filler"));
+        {
+            QFile filler(fillerPath);
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        QVERIFY(!write(target.toStdString(), large, largeComputed, &error));
+        QCOMPARE(QString::fromStdString(error),
+                 QStringLiteral("файл «%1» не записан: на диске нет места").arg(target));
+        QVERIFY(Contents(target) == good);
+        QCOMPARE(Entries(mountPoint.path()),
+                 QStringList({QStringLiteral("filler"), target.section('/', -1)}));
+
+        QVERIFY(QFile::remove(fillerPath));
+        QVERIFY2(write(target.toStdString(), large, largeComputed, &error), error.c_str());
+        QVERIFY(Contents(target) != good);
+        QVERIFY(QFile::remove(target));
+    }
+}
+
+QTEST_MAIN(TestExports)
+#include "test_exports.moc"
