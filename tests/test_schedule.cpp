@@ -391,11 +391,14 @@ void TestSchedule::notRegularFiles() {
         QCOMPARE(Q(r.error), message);
         QVERIFY2(t.elapsed() < 2000, path.c_str());
     }
+}
+
+void TestSchedule::noPermission() {
+    QTemporaryDir dir;
     const std::string locked = (dir.path() + "/locked.paintcalc").toStdString();
     QVERIFY(WriteBytes(locked, "{}"));
     QCOMPARE(::chmod(locked.c_str(), 0), 0);
-    if (::access(locked.c_str(), R_OK) == 0)
-        QSKIP("running with the right to read any file: no permission case");
+    if (::access(locked.c_str(), R_OK) == 0) QSKIP("this user may read any file (root): no refusal to test");
     QCOMPARE(Q(ReadScheduleFile(locked).error), QString("файл не открывается: нет прав доступа"));
 }
 
