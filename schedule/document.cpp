@@ -435,7 +435,7 @@ class Reader final : public nlohmann::json_sax<Json> {
                     what = rowName() + ": " + what + (ctx == Ctx::Fields ? " в «fields»" : " в «shown»");
                     break;
                 case Ctx::Skip:
-                    what += " в значении " + Quoted(copyKey_);
+                    if (!skipName_.empty()) what += " в значении " + Quoted(skipName_);
                     break;
                 default:
                     break;
@@ -539,6 +539,7 @@ class Reader final : public nlohmann::json_sax<Json> {
     }
     bool openSkip() {
         if (skip_ >= kMaxDepth) return stop("слишком глубокая вложенность значений");
+        if (skip_ == 0) skipName_ = stack_.empty() || stack_.back() == Ctx::Rows ? std::string() : name_;
         ++skip_;
         return push(Ctx::Skip);
     }
@@ -674,6 +675,7 @@ class Reader final : public nlohmann::json_sax<Json> {
     Key key_ = Key::Other;              // the member whose value comes next
     std::string name_;                  // its name
     std::size_t skip_ = 0;              // how many of the innermost levels are Skip
+    std::string skipName_;              // the member whose value they are (empty: a list's element)
     bool copying_ = false;              // an unknown member's value is being copied
     UnknownMembers* copyTo_ = nullptr;
     std::string copyKey_;

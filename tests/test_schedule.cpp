@@ -319,6 +319,9 @@ void TestSchedule::hostileFiles_data() {
     QTest::newRow("name twice inside an unknown value -> refused")
         << head + "\"client\": {\"inn\": [{\"a\": 1, \"a\": 2}]}}"
         << "строка 1, столбец 76: файл поврежден: имя «a» повторяется в значении «client»";
+    QTest::newRow("name twice inside a mistyped value -> refused")
+        << head + "\"rows\": [{\"fields\": [{\"a\": 1, \"a\": 2}]}]}"
+        << "строка 1, столбец 78: файл поврежден: имя «a» повторяется в значении «fields»";
     // Past sixteen names the names are looked up in a hash set: the same rule.
     QByteArray many = head + "\"rows\": [{\"fields\": {";
     for (int i = 1; i <= 20; ++i) many += "\"Edit" + QByteArray::number(i) + "\": \"1\", ";
