@@ -82,14 +82,20 @@ void AppendSum(std::string& out, std::string_view kind, std::string_view name, c
 }
 
 // Lets go of what the spreadsheet does not show once the row's line is printed: the outcome's
-// fields (the area is kept apart) and, of the trace, all but the area's steps, whose factors the
-// factors column lists. A result's memory is then about that of its cells, not of its whole trace.
+// fields (the area is kept apart) and, of the trace, all but the factors of the area's steps,
+// which the factors column lists. A result's memory is then about that of its cells, not of its
+// whole trace with the conditions' texts.
 void ForExport(RowResult& r) {
     r.outcome = Outcome();
     r.trace.inputs = {};
     std::vector<TraceStep> area;
-    for (TraceStep& step : r.trace.steps)
-        if (SameName(step.field, r.areaField)) area.push_back(std::move(step));
+    for (TraceStep& step : r.trace.steps) {
+        if (!SameName(step.field, r.areaField)) continue;
+        TraceStep kept;
+        kept.field = std::move(step.field);
+        for (TraceFactor& f : step.because) kept.because.push_back({std::move(f.factor), {}});
+        area.push_back(std::move(kept));
+    }
     r.trace.steps = std::move(area);
 }
 
