@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const ScheduleRead r = ReadSchedule(bytes);
     // 64 KiB of blanks cost more than the reading itself: one input in sixteen straddles a block.
-    if (size < kBlock) CheckFromFile(bytes, r, size > 0 && data[size - 1] % 16 == 0);
+    // Not one that begins as a byte-order mark would (0xEF): the parser looks for one at the start only.
+    if (size < kBlock) CheckFromFile(bytes, r, size > 0 && data[size - 1] % 16 == 0 && data[0] != 0xEF);
     if (!r.ok()) {
         FUZZ_CHECK(!r.error.empty() && r.schedule.rows.empty());
         if (r.line > 0) FUZZ_CHECK(r.column >= 1 && r.error.find("строка") == 0);
