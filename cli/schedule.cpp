@@ -1,10 +1,10 @@
 #include "cli/schedule.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
-
-#include <unistd.h>
 
 #include "cli/batch.h"
 #include "cli/output.h"
@@ -81,6 +81,24 @@ void AppendSum(std::string& out, std::string_view kind, std::string_view name, c
     out += '\n';
 }
 
+// Lets go of what the spreadsheet does not show once the row's line is printed: the outcome's
+// fields (the area is kept apart) and, of the trace, all but the factors of the area's steps,
+// which the factors column lists. A result's memory is then about that of its cells, not of its
+// whole trace with the conditions' texts.
+void ForExport(RowResult& r) {
+    r.outcome = Outcome();
+    r.trace.inputs = {};
+    std::vector<TraceStep> area;
+    for (TraceStep& step : r.trace.steps) {
+        if (!SameName(step.field, r.areaField)) continue;
+        TraceStep kept;
+        kept.field = std::move(step.field);
+        for (TraceFactor& f : step.because) kept.because.push_back({std::move(f.factor), {}});
+        area.push_back(std::move(kept));
+    }
+    r.trace.steps = std::move(area);
+}
+
 }  // namespace
 
 int ScheduleCommand(int argc, char* argv[], int first) {
@@ -101,8 +119,8 @@ int ScheduleCommand(int argc, char* argv[], int first) {
 
     // Without an export the rows are computed as they are read, each printed and added to the totals
     // and then let go: memory stays that of the printed lines. The lines are printed only once the
-    // file has been read whole and found usable. An export keeps the document and every row's result,
-    // with its trace for the factors column.
+    // file has been read whole and found usable. An export keeps the document and, of every row's
+    // result, what the spreadsheet shows (ForExport).
     std::string out;
     ScheduleTotals streamedTotals;
     bool failed = false;
@@ -125,10 +143,14 @@ int ScheduleCommand(int argc, char* argv[], int first) {
     const Schedule& schedule = read.schedule;
     ComputedSchedule computed;
     if (!exportPath.empty()) {
-        computed = ComputeSchedule(schedule, true);
+        computed.rows.reserve(schedule.rows.size());
         for (std::size_t i = 0; i < schedule.rows.size(); ++i) {
-            failed |= !computed.rows[i].counted();
-            AppendRow(out, i + 1, schedule.rows[i], computed.rows[i]);
+            RowResult r = ComputeRow(schedule.rows[i], true);
+            computed.totals.add(r);
+            failed |= !r.counted();
+            AppendRow(out, i + 1, schedule.rows[i], r);
+            ForExport(r);
+            computed.rows.push_back(std::move(r));
         }
     }
     const ScheduleTotals& totals = exportPath.empty() ? streamedTotals : computed.totals;

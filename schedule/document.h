@@ -11,8 +11,8 @@
 
 namespace paintcalc {
 
-// Members of a JSON object this program does not know, each with its JSON text as read, kept
-// so that a save writes them back.
+// Members of a JSON object this program does not know, each with its JSON text byte for byte as
+// read (a number keeps all its digits), kept so that a save writes them back.
 using UnknownMembers = std::vector<std::pair<std::string, std::string>>;
 
 struct ScheduleHeader {
@@ -66,21 +66,31 @@ struct ScheduleRead {
     bool ok() const { return status == Status::Ok; }
 };
 
+// The largest schedule file read: a million rows as the program writes them take about 115 MB, so
+// 256 MB leaves room for twice that, and the document of such a file fits in a few gigabytes.
+inline constexpr long long kScheduleMaxBytes = 256LL << 20;
+
 // Reads a schedule from the bytes of its file (UTF-8 JSON). Never throws; bad input of any kind
-// gives a status and a message.
+// gives a status and a message. A name given twice in one object (or a box twice in "ticks")
+// makes the file damaged: no second value is ever kept out of sight.
 ScheduleRead ReadSchedule(std::string_view bytes);
-// Reads the file at path (missing or unreadable: Status::Unreadable).
+// Reads the regular file at path in blocks, without waiting on a device or a pipe and within
+// kScheduleMaxBytes. Status::Unreadable, with the reason, when it is missing, not permitted, a
+// folder, not a regular file, too large, or changed while it was read.
 ScheduleRead ReadScheduleFile(const std::string& path);
 
 // The same reading, with each row handed to sink as soon as it is read and then let go (the
 // document's rows stay empty; its header and unknown members are read as usual), so that a long
 // schedule is computed in the memory of one row. The rows come before the file is judged whole:
-// what the sink made of them counts only when the returned status is Ok.
-using ScheduleRowSink = std::function<void(const ScheduleRow&)>;
+// what the sink made of them counts only when the returned status is Ok. The sink may take the
+// row's contents.
+using ScheduleRowSink = std::function<void(ScheduleRow&)>;
 ScheduleRead ReadScheduleFile(const std::string& path, const ScheduleRowSink& sink);
 
 // The file's text: UTF-8 JSON with "format", "version", "header", "rows" and every unknown
-// member that was read. The caller writes it (the window through QSaveFile).
+// member that was read, as its text. A name is written once per object: the program's own
+// members first, then the first of the unknown members of a name (and of the fields of a row).
+// No number in it depends on the process's locale. The caller writes it.
 std::string WriteSchedule(const Schedule& schedule);
 
 }  // namespace paintcalc

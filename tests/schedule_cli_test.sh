@@ -69,7 +69,35 @@ GROUP	Окна	86,44	0,8644	1	0
 GROUP	Двери	18,14	0,1814	1	0
 TOTAL	Всего	104,58	1,0458	2	2" -- "$cli" --schedule "$work/broken.paintcalc"
 
-expect "missing file" 2 "paintcalc-cli: $work/none.paintcalc: файл не открывается" -- "$cli" --schedule "$work/none.paintcalc"
+expect "missing file" 2 "paintcalc-cli: $work/none.paintcalc: файл не открывается: такого файла или папки нет" -- \
+    "$cli" --schedule "$work/none.paintcalc"
+# Only regular files: a folder, a device or a pipe is refused at once (a pipe without a writer must not block).
+mkdir "$work/folder.paintcalc"
+mkfifo "$work/pipe.paintcalc"
+expect "a folder" 2 "paintcalc-cli: $work/folder.paintcalc: файл не открывается: это папка, а не файл" -- \
+    "$cli" --schedule "$work/folder.paintcalc"
+expect "a pipe" 2 "paintcalc-cli: $work/pipe.paintcalc: файл не открывается: это канал (FIFO), а не обычный файл" -- \
+    timeout 10 "$cli" --schedule "$work/pipe.paintcalc"
+for dev in /dev/zero /dev/urandom; do
+    expect "$dev" 2 "paintcalc-cli: $dev: файл не открывается: это устройство, а не обычный файл" -- \
+        timeout 10 "$cli" --schedule "$dev" --export "$work/dev.csv"
+done
+# A name given twice: refused with its place, as the window refuses it (the same reader), never a hidden value.
+printf '%s\n%s\n' '{"format": "paintcalc-schedule", "version": 1, "rows": [' \
+    ' {"mark": "М-1", "unit": "moika", "fields": {"Edit2": "1", "Edit2": "100"}}]}' >"$work/twice.paintcalc"
+expect "field twice" 2 "paintcalc-cli: $work/twice.paintcalc: строка 2, столбец 60: файл поврежден: ряд 1: имя «Edit2» повторяется в «fields»" -- \
+    "$cli" --schedule "$work/twice.paintcalc"
+# A zero byte ends the text for the parser: what follows is refused as after any document.
+{ cat "$work/house.paintcalc"; printf '\0garbage'; } >"$work/zero.paintcalc"
+expect "zero byte and garbage" 2 "paintcalc-cli: $work/zero.paintcalc: строка 10, столбец 1: файл поврежден: ошибка в записи JSON: неожиданный символ (управляющий символ 0)" -- \
+    "$cli" --schedule "$work/zero.paintcalc"
+# A file name that is not UTF-8 is a name like any other, for the schedule and for the export.
+odd=$'\xff\xfe \xd0.paintcalc'
+cp "$work/house.paintcalc" "$work/$odd"
+"$cli" --schedule "$work/house.paintcalc" >"$work/house.out"
+"$cli" --schedule "$work/$odd" --export "$work/$odd.csv" >"$work/odd.out" || fail "a name that is not UTF-8: exit $?"
+cmp -s "$work/house.out" "$work/odd.out" || fail "a name that is not UTF-8: other lines"
+[[ -s "$work/$odd.csv" ]] || fail "a name that is not UTF-8: no export"
 head -c 200 "$work/house.paintcalc" >"$work/cut.paintcalc"
 expect "damaged file" 2 "paintcalc-cli: $work/cut.paintcalc: строка 4, столбец 23: файл поврежден: файл оборван" -- \
     "$cli" --schedule "$work/cut.paintcalc"

@@ -1,7 +1,13 @@
 // The schedule core: measurement formulas, the schedule file, computing rows and the totals.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <clocale>
 
 #include "frame/form.h"
 #include "schedule/compute.h"
@@ -29,6 +35,13 @@ ScheduleRow Row(std::string mark, std::string unit, std::vector<std::pair<std::s
 
 const char* kHead = R"({"format": "paintcalc-schedule", "version": 1, )";
 
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 }  // namespace
 
 class TestSchedule : public QObject {
@@ -43,6 +56,15 @@ class TestSchedule : public QObject {
     void unknownMembersKept();
     void unusable_data();
     void unusable();
+    void hostileFiles_data();
+    void hostileFiles();
+    void notRegularFiles();
+    void noPermission();
+    void changedWhileRead_data();
+    void changedWhileRead();
+    void unknownMembersByteForByte_data();
+    void unknownMembersByteForByte();
+    void namesWrittenOnce();
     void flaggedRows_data();
     void flaggedRows();
     void storedShownDiffers();
@@ -206,7 +228,7 @@ void TestSchedule::unknownMembersKept() {
     const Schedule& s = again.schedule;
     QCOMPARE(int(s.header.unknown.size()), 1);
     QCOMPARE(Q(s.header.unknown[0].first + " " + s.header.unknown[0].second),
-             QString(R"(client {"name":"ООО «Ремстрой»","inn":[7,7]})"));
+             QString(R"(client {"name": "ООО «Ремстрой»", "inn": [7, 7]})"));
     QCOMPARE(int(s.rows[0].unknown.size()), 2);
     QCOMPARE(Q(s.rows[0].unknown[0].first + " " + s.rows[0].unknown[0].second), QString(R"(colour "синий")"));
     QCOMPARE(Q(s.rows[0].unknown[1].first + " " + s.rows[0].unknown[1].second), QString("photo null"));
@@ -233,10 +255,10 @@ void TestSchedule::unusable_data() {
         << "" << int(S::Damaged) << "строка 1, столбец 1: файл поврежден: файл оборван";
     QTest::newRow("rows not a list -> damaged")
         << QString::fromUtf8(kHead) + "\"rows\": 5}" << int(S::Damaged)
-        << "файл поврежден: «rows» должен быть списком";
+        << "строка 1, столбец 56: файл поврежден: «rows» должен быть списком";
     QTest::newRow("mark not text -> damaged")
         << QString::fromUtf8(kHead) + "\"rows\": [{}, {\"mark\": 1}]}" << int(S::Damaged)
-        << "файл поврежден: ряд 2: «mark» должен быть текстом";
+        << "строка 1, столбец 70: файл поврежден: ряд 2: «mark» должен быть текстом";
     QTest::newRow("no version -> damaged") << "{\"format\": \"paintcalc-schedule\"}" << int(S::Damaged)
                                            << "нет номера версии файла («version»: целое число от 1)";
     QTest::newRow("other format -> foreign")
@@ -263,6 +285,230 @@ void TestSchedule::unusable() {
     QCOMPARE(int(r.status), status);
     QCOMPARE(Q(r.error), message);
     QVERIFY(r.schedule.rows.empty());
+}
+
+// Small hostile files: the same refusal, with line and column, from the text in memory and from
+// the file; never a second value of a name kept out of sight.
+void TestSchedule::hostileFiles_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    const QByteArray head = kHead;
+    const QByteArray valid = head + "\"rows\": []}";
+    const QByteArray row = "\n {\"mark\": \"М-1\", \"unit\": \"moika\", ";
+    QTest::newRow("field twice -> refused at the second")
+        << head + "\"rows\": [" + row + "\"fields\": {\"Edit2\": \"1\", \"Edit2\": \"100\"}}]}"
+        << "строка 2, столбец 60: файл поврежден: ряд 1: имя «Edit2» повторяется в «fields»";
+    QTest::newRow("tick twice -> refused")
+        << head + "\"rows\": [{}," + row + "\"ticks\": [\"CheckBox1\", \"CheckBox1\"]}]}"
+        << "строка 2, столбец 58: файл поврежден: ряд 2: флажок «CheckBox1» повторяется в «ticks»";
+    QTest::newRow("stored value twice -> refused")
+        << head + "\"rows\": [" + row + "\"shown\": {\"Edit1\": \"1\", \"Edit1\": \"2\"}}]}"
+        << "строка 2, столбец 59: файл поврежден: ряд 1: имя «Edit1» повторяется в «shown»";
+    QTest::newRow("mark twice -> refused")
+        << head + "\"rows\": [" + row + "\"mark\": \"М-2\"}]}"
+        << "строка 2, столбец 35: файл поврежден: ряд 1: имя «mark» повторяется";
+    QTest::newRow("version twice -> refused")
+        << head + "\n\"version\": 2, \"rows\": []}"
+        << "строка 2, столбец 1: файл поврежден: имя «version» повторяется";
+    QTest::newRow("header member twice -> refused")
+        << head + "\"header\": {\"note\": \"a\",\n \"note\": \"b\"}}"
+        << "строка 2, столбец 2: файл поврежден: имя «note» повторяется в «header»";
+    QTest::newRow("unknown member twice -> refused")
+        << head + "\"signed\": true, \"signed\": false}"
+        << "строка 1, столбец 64: файл поврежден: имя «signed» повторяется";
+    QTest::newRow("name twice inside an unknown value -> refused")
+        << head + "\"client\": {\"inn\": [{\"a\": 1, \"a\": 2}]}}"
+        << "строка 1, столбец 76: файл поврежден: имя «a» повторяется в значении «client»";
+    QTest::newRow("name twice inside a mistyped value -> refused")
+        << head + "\"rows\": [{\"fields\": [{\"a\": 1, \"a\": 2}]}]}"
+        << "строка 1, столбец 78: файл поврежден: имя «a» повторяется в значении «fields»";
+    // Past sixteen names the names are looked up in a hash set: the same rule.
+    QByteArray many = head + "\"rows\": [{\"fields\": {";
+    for (int i = 1; i <= 20; ++i) many += "\"Edit" + QByteArray::number(i) + "\": \"1\", ";
+    QTest::newRow("field twice among many -> refused")
+        << many + "\"Edit17\": \"2\"}}]}"
+        << "строка 1, столбец 360: файл поврежден: ряд 1: имя «Edit17» повторяется в «fields»";
+    // The parser stops at a zero byte as at the end of the text: what follows is refused all the same.
+    QTest::newRow("zero byte and garbage after the document -> refused")
+        << valid + QByteArray("\0garbage", 8)
+        << "строка 1, столбец 59: файл поврежден: ошибка в записи JSON: неожиданный символ (управляющий "
+           "символ 0)";
+    QTest::newRow("zero byte at the end -> refused")
+        << valid + "\n" + QByteArray(1, '\0')
+        << "строка 2, столбец 1: файл поврежден: ошибка в записи JSON: неожиданный символ (управляющий "
+           "символ 0)";
+    QTest::newRow("garbage after the document -> refused")
+        << valid + "garbage"
+        << "строка 1, столбец 59: файл поврежден: ошибка в записи JSON: неожиданный символ «g»";
+    QTest::newRow("mistyped value -> its place")
+        << head + "\"rows\": [" + row + "\"fields\": {\"Edit2\": 1.5}}]}"
+        << "строка 2, столбец 55: файл поврежден: ряд 1: значение «Edit2» должно быть текстом";
+    QTest::newRow("too deep an unknown value -> refused")
+        << head + "\"deep\": " + QByteArray(300, '[') + QByteArray(300, ']') + "}"
+        << "строка 1, столбец 312: файл поврежден: слишком глубокая вложенность значений";
+}
+
+void TestSchedule::hostileFiles() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    const std::string bytes = text.toStdString();
+    const ScheduleRead fromText = ReadSchedule(bytes);
+    QCOMPARE(int(fromText.status), int(ScheduleRead::Status::Damaged));
+    QCOMPARE(Q(fromText.error), message);
+    QVERIFY(fromText.schedule.rows.empty());
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/hostile.paintcalc").toStdString();
+    QVERIFY(WriteBytes(path, bytes));
+    int handed = 0;
+    const ScheduleRead fromFile = ReadScheduleFile(path, [&](const ScheduleRow&) { ++handed; });
+    QCOMPARE(Q(fromFile.error), message);
+    QCOMPARE(fromFile.line, fromText.line);
+    QCOMPARE(fromFile.column, fromText.column);
+}
+
+// Only regular files are read: a device, a pipe or a folder is refused at once, with the reason.
+void TestSchedule::notRegularFiles() {
+    QTemporaryDir dir;
+    const std::string fifo = (dir.path() + "/pipe.paintcalc").toStdString();
+    QCOMPARE(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = (dir.path() + "/big.paintcalc").toStdString();
+    {
+        const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::ftruncate(fd, kScheduleMaxBytes + 1), 0);  // sparse: nothing is written
+        ::close(fd);
+    }
+    const std::pair<std::string, QString> cases[] = {
+        {(dir.path() + "/none.paintcalc").toStdString(), "файл не открывается: такого файла или папки нет"},
+        {dir.path().toStdString(), "файл не открывается: это папка, а не файл"},
+        {fifo, "файл не открывается: это канал (FIFO), а не обычный файл"},
+        {"/dev/zero", "файл не открывается: это устройство, а не обычный файл"},
+        {"/dev/urandom", "файл не открывается: это устройство, а не обычный файл"},
+        {big, "файл больше 256 МБ (256 МБ): ведомость такого размера не читается"},
+    };
+    for (const auto& [path, message] : cases) {
+        QElapsedTimer t;
+        t.start();
+        const ScheduleRead r = ReadScheduleFile(path);
+        QCOMPARE(int(r.status), int(ScheduleRead::Status::Unreadable));
+        QCOMPARE(Q(r.error), message);
+        QVERIFY2(t.elapsed() < 2000, path.c_str());
+    }
+}
+
+void TestSchedule::noPermission() {
+    QTemporaryDir dir;
+    const std::string locked = (dir.path() + "/locked.paintcalc").toStdString();
+    QVERIFY(WriteBytes(locked, "{}"));
+    QCOMPARE(::chmod(locked.c_str(), 0), 0);
+    if (::access(locked.c_str(), R_OK) == 0) QSKIP("this user may read any file (root): no refusal to test");
+    QCOMPARE(Q(ReadScheduleFile(locked).error), QString("файл не открывается: нет прав доступа"));
+}
+
+// A file cut short or grown while it is read (here: from the sink, after the first row) is refused
+// as changed, never read past its end (a mapped file would end the process with SIGBUS).
+void TestSchedule::changedWhileRead_data() {
+    QTest::addColumn<bool>("grows");
+    QTest::newRow("shrinks -> refused") << false;
+    QTest::newRow("grows -> refused") << true;
+}
+
+void TestSchedule::changedWhileRead() {
+    QFETCH(bool, grows);
+    Schedule s;
+    for (int i = 0; i < 5000; ++i) s.rows.push_back(Row("М-" + std::to_string(i), "moika", {{"Edit2", "1"}}));
+    const std::string text = WriteSchedule(s);
+    QVERIFY(text.size() > 4 * 65536);
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/changing.paintcalc").toStdString();
+    QVERIFY(WriteBytes(path, text));
+    bool changed = false;
+    const ScheduleRead r = ReadScheduleFile(path, [&](const ScheduleRow&) {
+        if (changed) return;
+        changed = true;
+        if (grows) {
+            std::FILE* f = std::fopen(path.c_str(), "ab");
+            std::fputs("\n\n", f);
+            std::fclose(f);
+        } else {
+            QCOMPARE(::truncate(path.c_str(), 100), 0);
+        }
+    });
+    QCOMPARE(int(r.status), int(ScheduleRead::Status::Unreadable));
+    QCOMPARE(
+        Q(r.error),
+        QString("файл изменился, пока его читали; откройте его еще раз, когда запись в него закончится"));
+}
+
+// Unknown members are written back as they were read, byte for byte, whatever the process's locale.
+void TestSchedule::unknownMembersByteForByte_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << "C";
+    QTest::newRow("ru_RU.UTF-8: decimal comma") << "ru_RU.UTF-8";
+}
+
+void TestSchedule::unknownMembersByteForByte() {
+    QFETCH(QString, locale);
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, locale.toLatin1().constData()))
+        QSKIP("the locale is not on this machine (generate it with locale-gen to run this case)");
+    const std::string members[][2] = {
+        {"big", "123456789012345678901234567890"},
+        {"float", "1.50"},
+        {"exponent", "-2.5E+300"},
+        {"tiny", "1e-400"},
+        {"zero", "-0"},
+        {"escaped", R"("\u0041\/\"")"},
+        {"spaced", "{ \"a\" : [ 1 ,\n 2.0 ] , \"b\" : { } }"},
+        {"list", "[1.25,true,null]"},
+    };
+    std::string text = kHead;
+    text += "\"header\": {\"object\": \"Дом\"";
+    for (const auto& [name, value] : members) text += ", \"h" + name + "\": " + value;
+    text += "},\n\"rows\": [{\"mark\": \"М-1\"";
+    for (const auto& [name, value] : members) text += ",\"r" + name + "\":" + value;
+    text += "}]";
+    for (const auto& [name, value] : members) text += ",\n\"" + name + "\"  :  " + value + " ";
+    text += "}";
+    const ScheduleRead r = ReadSchedule(text);
+    const std::string written = r.ok() ? WriteSchedule(r.schedule) : r.error;
+    std::setlocale(LC_ALL, before.c_str());
+    QVERIFY2(r.ok(), r.error.c_str());
+    QCOMPARE(int(r.schedule.unknown.size()), int(std::size(members)));
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+        const std::string& value = members[i][1];
+        QCOMPARE(Q(r.schedule.unknown[i].second), Q(value));
+        QCOMPARE(Q(r.schedule.header.unknown[i].second), Q(value));
+        QCOMPARE(Q(r.schedule.rows[0].unknown[i].second), Q(value));
+        QVERIFY2(written.find(",\n\"" + members[i][0] + "\": " + value) != std::string::npos,
+                 members[i][0].c_str());
+        QVERIFY2(written.find(",\"r" + members[i][0] + "\":" + value) != std::string::npos,
+                 members[i][0].c_str());
+    }
+    const ScheduleRead again = ReadSchedule(written);
+    QVERIFY2(again.ok(), again.error.c_str());
+    QCOMPARE(Q(WriteSchedule(again.schedule)), Q(written));
+}
+
+// A document built in code that names a field, a box or an unknown member twice (or an unknown
+// member as one of the program's own) is written with each name once, the first, so the file reads.
+void TestSchedule::namesWrittenOnce() {
+    Schedule s;
+    s.rows.push_back(Row("М-1", "moika", {{"Edit2", "1"}, {"Edit2", "100"}}, {"CheckBox1", "CheckBox1"}));
+    s.rows[0].unknown = {{"colour", "1"}, {"colour", "2"}, {"mark", "\"x\""}};
+    s.unknown = {{"rows", "[]"}, {"signed", "true"}, {"signed", "false"}, {"text", "not json"}};
+    const ScheduleRead back = ReadSchedule(WriteSchedule(s));
+    QVERIFY2(back.ok(), back.error.c_str());
+    const ScheduleRow& r = back.schedule.rows.at(0);
+    QCOMPARE(int(r.fields.size()), 1);
+    QCOMPARE(Q(std::string(r.field("Edit2"))), QString("1"));
+    QCOMPARE(int(r.ticks.size()), 1);
+    QCOMPARE(Q(r.mark), QString("М-1"));
+    QCOMPARE(int(r.unknown.size()), 1);
+    QCOMPARE(Q(r.unknown[0].second), QString("1"));
+    QCOMPARE(int(back.schedule.unknown.size()), 2);
+    QCOMPARE(Q(back.schedule.unknown[0].second), QString("true"));
+    QCOMPARE(Q(back.schedule.unknown[1].second), QString("\"not json\""));
 }
 
 // Rows that cannot give an area stay in the schedule, flagged with their message, and out of the totals.
