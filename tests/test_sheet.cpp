@@ -102,6 +102,7 @@ class TestSheet : public QObject {
     void rowsStayWithTheirTrace();
     void rowTallerThanAPage();
     void printerPath();
+    void signaturesWithTheirTotals();
     void longTextsWhole_data();
     void longTextsWhole();
     void unbreakableTextInLinearTime();
@@ -305,6 +306,32 @@ void TestSheet::rowTallerThanAPage() {
     QVERIFY(text.indexOf(QStringLiteral("слово3000 ")) < text.indexOf(QStringLiteral("3 Р-3 ")));
     for (int page = 2; page < pages; ++page)
         QVERIFY(PdfText(pdf, page).contains(QStringLiteral("№ Марка Элемент Измерение")));
+}
+
+// Wherever the last row ends (a note growing by about a line at a time over more than a page),
+// no page holds the signature lines without the totals above them.
+void TestSheet::signaturesWithTheirTotals() {
+    Schedule s = ExampleHouse();
+    s.rows.resize(3);
+    const QString pdf = dir_.filePath(QStringLiteral("signatures.pdf"));
+    for (int n = 0; n < 100; n += 3) {
+        QStringList words;
+        for (int w = 0; w < n * 14; ++w) words << QStringLiteral("слово%1").arg(w);
+        s.rows[0].note = words.join(QLatin1Char(' ')).toStdString();
+        QString error;
+        QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+        const int pages = PdfPages(pdf);
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = PdfText(pdf, page);
+            if (text.contains(QStringLiteral("Составил")))
+                QVERIFY2(text.contains(QStringLiteral("Итоги по группам")),
+                         qPrintable(QStringLiteral("%1 words: page %2 of %3: %4")
+                                        .arg(n * 14)
+                                        .arg(page)
+                                        .arg(pages)
+                                        .arg(text)));
+        }
+    }
 }
 
 // Texts longer than a page, anywhere on the sheet, go on over the next pages whole: a header's
