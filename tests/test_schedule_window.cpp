@@ -1,6 +1,7 @@
 // The schedule window: rows from the calculator windows, the row editor, undo and redo, the live
 // totals, saving and reopening, the recovery of a schedule a crash left unsaved, the message for a
 // damaged file and the question on closing with unsaved changes.
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
@@ -70,6 +71,7 @@ class TestScheduleWindow : public QObject {
     void typingInOneFieldIsOneUndoStep();
     void rowOperationsUndoAndRedo();
     void totalsByGroupAndLeftOut();
+    void screenReaderHearsTheFigures();
     void copyRowsAsTsvAndHtml();
     void saveAndReopen();
     void exportsHoldEveryRowsFactors();
@@ -151,28 +153,59 @@ void TestScheduleWindow::editorUpdatesRowAndTotals_data() {
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("measurement");
+    const QString label = "площадь горизонтальной проекции моек и раковин";
+    const QString leftOut = "Итого: 0,00 м² = 0,0000 × 100 м², строк 0, не учтено строк с ошибкой: 1";
     QTest::newRow("2,5 -> 5") << "2,5"
                               << "5"
                               << "Площадь окраски: 5 м²"
                               << "Итого: 5,00 м² = 0,0500 × 100 м², строк 1"
-                              << "площадь горизонтальной проекции моек и раковин: 2,5";
+                              << "2,5";
     QTest::newRow("1,5*2+0,25 -> 6,5") << "1,5*2+0,25"
                                        << "6,5"
                                        << "Площадь окраски: 6,5 м²"
                                        << "Итого: 6,50 м² = 0,0650 × 100 м², строк 1"
-                                       << "площадь горизонтальной проекции моек и раковин: 1,5*2+0,25 = 3,25";
+                                       << "1,5*2+0,25 = 3,25";
     QTest::newRow("2*(3 -> formula error")
         << "2*(3"
-        << ""
-        << "Ошибка: площадь горизонтальной проекции моек и раковин: не закрыта скобка, позиция 3"
-        << "Итого: 0,00 м² = 0,0000 × 100 м², строк 0, не учтено строк с ошибкой: 1"
-        << "площадь горизонтальной проекции моек и раковин: 2*(3";
-    QTest::newRow("1,5*/2 -> the window's conversion message")
+        << "не учтено"
+        << "Ошибка: " + label + ": не закрыта скобка, позиция 3" << leftOut << "2*(3";
+    // The calculators' conversion and overflow boxes speak in their own words; the schedule in its own.
+    QTest::newRow("1,5*/2 -> a stray sign, in Russian")
         << "1,5*/2"
-        << ""
-        << "Ошибка: '1,5*/2' is not a valid floating point value."
-        << "Итого: 0,00 м² = 0,0000 × 100 м², строк 0, не учтено строк с ошибкой: 1"
-        << "площадь горизонтальной проекции моек и раковин: 1,5*/2";
+        << "не учтено"
+        << "Ошибка: " + label + ": «1,5*/2» — не число: знак «*» без числа после него, позиция 4" << leftOut
+        << "1,5*/2";
+    QTest::newRow("1,2,3 -> the second comma")
+        << "1,2,3"
+        << "не учтено"
+        << "Ошибка: " + label + ": «1,2,3» — не число: вторая запятая, позиция 4" << leftOut << "1,2,3";
+    QTest::newRow("1.5 -> a point for a comma")
+        << "1.5"
+        << "не учтено"
+        << "Ошибка: " + label + ": «1.5» — не число: дробная часть отделяется запятой, а не точкой, позиция 2"
+        << leftOut << "1.5";
+    QTest::newRow("1 2 -> a space inside")
+        << "1 2"
+        << "не учтено"
+        << "Ошибка: " + label + ": «1 2» — не число: пробел внутри числа, позиция 2" << leftOut << "1 2";
+    QTest::newRow("1E5000 -> out of range")
+        << "1E5000"
+        << "не учтено"
+        << "Ошибка: " + label +
+               ": «1E5000» — не число: число вне диапазона, который программа может вычислить"
+        << leftOut << "1E5000";
+    QTest::newRow("1e400 -> overflow")
+        << "1e400"
+        << "не учтено"
+        << "Ошибка: результат слишком велик для расчета и округления: проверьте поле «" + label +
+               "» («1e400»)"
+        << leftOut << "1e400";
+    QTest::newRow("99999999999999999999 -> overflow")
+        << "99999999999999999999"
+        << "не учтено"
+        << "Ошибка: результат слишком велик для расчета и округления: проверьте поле «" + label +
+               "» («99999999999999999999»)"
+        << leftOut << "99999999999999999999";
 }
 
 void TestScheduleWindow::editorUpdatesRowAndTotals() {
@@ -189,11 +222,26 @@ void TestScheduleWindow::editorUpdatesRowAndTotals() {
     QVERIFY(field);
     QTest::keyClicks(field, typed);
     QCOMPARE(Cell(w, 0, ScheduleModel::Area), area);
+    // The measurement as typed in the table; with its field's label in the tooltip and in a copy.
     QCOMPARE(Cell(w, 0, ScheduleModel::Measurement), measurement);
+    const QString labelled = "площадь горизонтальной проекции моек и раковин: " + measurement;
+    QCOMPARE(w->model()->index(0, ScheduleModel::Measurement).data(Qt::ToolTipRole).toString(), labelled);
+    QCOMPARE(w->model()->cellText(0, ScheduleModel::Measurement), labelled);
     QCOMPARE(w->editor()->findChild<QLabel*>("outcome")->text(), outcome);
     QCOMPARE(w->totalsText().section('\n', 0, 0), total);
     QCOMPARE(w->totals()->text(), w->totalsText());
     QVERIFY(boxes.boxes.isEmpty());  // errors inline, never a box
+    // Nothing of the calculators' English reaches the row, its message or its exports.
+    const QString message = Cell(w, 0, ScheduleModel::Message);
+    QVERIFY2(!message.contains("floating") && !outcome.contains("floating"), qPrintable(message));
+    if (area == "не учтено") {
+        QCOMPARE("Ошибка: " + message, outcome);
+        // The field the fault is in is marked beside its label and named to a screen reader.
+        QCOMPARE(field->accessibleDescription(), message);
+        const QString csv =
+            QString::fromStdString(ScheduleCsv(w->model()->schedule(), w->model()->tracedAll()));
+        QVERIFY2(csv.contains(message) && !csv.contains("floating"), qPrintable(csv));
+    }
 }
 
 void TestScheduleWindow::editorIsMadeFromTheDescription() {
@@ -294,9 +342,39 @@ void TestScheduleWindow::totalsByGroupAndLeftOut() {
                      "    Санитарные приборы и радиаторы: 7,50 м² = 0,0750 × 100 м², строк 2, "
                      "не учтено строк с ошибкой: 1"));
     QCOMPARE(Cell(w, 3, ScheduleModel::Message), QString("неизвестный калькулятор «nosuchunit»"));
-    QCOMPARE(w->totals()->accessibleName(), QString("Итоги ведомости"));
     QCOMPARE(w->table()->accessibleName(), QString("Строки ведомости"));
     QCOMPARE(w->editor()->accessibleName(), QString("Строка ведомости"));
+}
+
+// A screen reader hears the figures, not only what the label is: the totals, a row's outcome, and
+// a failed row's state with its number (through the accessibility interface, as a reader asks).
+void TestScheduleWindow::screenReaderHearsTheFigures() {
+    ScheduleWindow* w = NewScheduleWindow();
+    w->show();
+    w->appendRow(Row("moika", {{"Edit2", "2,5"}}));
+    w->appendRow(Row("moika", {{"Edit2", "1,2,3"}}));
+    auto hear = [](QObject* o, QAccessible::Text t) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+        return a ? a->text(t) : QString("<none>");
+    };
+    QCOMPARE(hear(w->totals(), QAccessible::Name), w->totalsText());
+    QVERIFY(w->totalsText().startsWith("Итого: 5,00 м²"));
+    QCOMPARE(hear(w->totals(), QAccessible::Description), QString("Итоги ведомости"));
+    w->table()->selectionModel()->setCurrentIndex(
+        w->model()->index(0, ScheduleModel::Mark),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(hear(w->editor()->outcome(), QAccessible::Name), QString("Площадь окраски: 5 м²"));
+    QCOMPARE(hear(w->editor()->outcome(), QAccessible::Description), QString("Результат строки"));
+    // The failed row's state in the row itself: its number cell says it, tinted and marked by an icon.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w->table());
+    QVERIFY(table && table->tableInterface());
+    QAccessibleInterface* number = table->tableInterface()->cellAt(1, ScheduleModel::Number);
+    QVERIFY(number);
+    QVERIFY2(number->text(QAccessible::Name).startsWith("2, ошибка: площадь горизонтальной проекции"),
+             qPrintable(number->text(QAccessible::Name)));
+    QVERIFY(!w->model()->index(1, ScheduleModel::Number).data(Qt::DecorationRole).isNull());
+    QVERIFY(!w->model()->index(1, ScheduleModel::Mark).data(Qt::BackgroundRole).isNull());
+    QVERIFY(w->model()->index(0, ScheduleModel::Mark).data(Qt::BackgroundRole).isNull());
 }
 
 void TestScheduleWindow::copyRowsAsTsvAndHtml() {
@@ -307,7 +385,7 @@ void TestScheduleWindow::copyRowsAsTsvAndHtml() {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     QCOMPARE(
         mime->text(),
-        QString("1\tM<1>\tмоек и раковин\tплощадь горизонтальной проекции моек и раковин: 2,5\t\t×2\t5\t\n"));
+        QString("1\tM<1>\tмоек и раковин\tплощадь горизонтальной проекции моек и раковин: 2,5\t×2\t5\t\t\n"));
     QVERIFY(mime->html().startsWith("<table><tr><td>1</td><td>M&lt;1&gt;</td>"));
 }
 
