@@ -4,9 +4,16 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -72,6 +79,12 @@ class TestScheduleWindow : public QObject {
     void rowOperationsUndoAndRedo();
     void totalsByGroupAndLeftOut();
     void screenReaderHearsTheFigures();
+    void undoInAFieldIsTheWindowsUndo();
+    void keysActOnTheHighlightedRows();
+    void editorNeverScrollsSideways();
+    void bulkChangesAreOneModelOperation();
+    void longTextsAreKeptAndShownInTime();
+    void statusBarAndEmptyHint();
     void copyRowsAsTsvAndHtml();
     void saveAndReopen();
     void exportsHoldEveryRowsFactors();
@@ -375,6 +388,270 @@ void TestScheduleWindow::screenReaderHearsTheFigures() {
     QVERIFY(!w->model()->index(1, ScheduleModel::Number).data(Qt::DecorationRole).isNull());
     QVERIFY(!w->model()->index(1, ScheduleModel::Mark).data(Qt::BackgroundRole).isNull());
     QVERIFY(w->model()->index(0, ScheduleModel::Mark).data(Qt::BackgroundRole).isNull());
+}
+
+// Ctrl+Z in an editor's field undoes the window's step, not the field's own history: the row, the
+// field and the menu stay one story, and the step can be redone.
+void TestScheduleWindow::undoInAFieldIsTheWindowsUndo() {
+    ScheduleWindow* w = NewScheduleWindow();
+    testing_support::ShowActive(w);
+    w->insertRow("moika");
+    QLineEdit* field = w->editor()->field("Edit2");
+    field->setFocus();
+    QTest::keyClicks(field, "12,5");
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("25"));
+    auto* undo = w->findChild<QAction*>("undo");
+    auto* redo = w->findChild<QAction*>("redo");
+    QCOMPARE(undo->text(), QString("&Отменить правку строки 1"));
+    const int steps = w->undoStack()->index();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w->undoStack()->index(), steps - 1);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("0"));
+    QVERIFY(redo->isEnabled());
+    QCOMPARE(redo->text(), QString("&Повторить правку строки 1"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->text(), QString("12,5"));
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("25"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString("12,5"));
+    QCOMPARE(w->undoStack()->index(), steps);
+    // The header's fields share the same history.
+    QLineEdit* object = w->findChild<QLineEdit*>("object");
+    object->setFocus();
+    QTest::keyClicks(object, "Dom");
+    QTest::keyClick(object, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(object->text(), QString());
+    QCOMPARE(w->undoStack()->index(), steps);
+}
+
+// Ctrl+Home/End move the highlight with the current row, so that the editor, Del, Ctrl+D, Alt+arrows
+// and Ctrl+E all act on the rows seen highlighted.
+void TestScheduleWindow::keysActOnTheHighlightedRows() {
+    ScheduleWindow* w = NewScheduleWindow();
+    testing_support::ShowActive(w);
+    for (const char* mark : {"A", "B", "C", "D"}) w->appendRow(Row("moika", {{"Edit2", "1"}}, {}, mark));
+    auto marks = [w] {
+        QStringList m;
+        for (int i = 0; i < w->model()->size(); ++i) m << Cell(w, i, ScheduleModel::Mark);
+        return m.join("");
+    };
+    auto highlighted = [w] {
+        QStringList m;
+        for (const QModelIndex& i : w->table()->selectionModel()->selectedRows(ScheduleModel::Mark))
+            m << i.data().toString();
+        m.sort();
+        return m.join("");
+    };
+    w->table()->setFocus();
+    w->table()->selectionModel()->setCurrentIndex(
+        w->model()->index(2, ScheduleModel::Mark),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(w->table(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(highlighted(), QString("A"));
+    QCOMPARE(w->editor()->markField()->text(), QString("A"));
+    QTest::keyClick(w->table(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(highlighted(), QString("D"));
+    QCOMPARE(w->editor()->markField()->text(), QString("D"));
+    QTest::keyClick(w->table(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(marks(), QString("ABDC"));
+    QCOMPARE(highlighted(), QString("D"));
+    // Two rows highlighted move together, and the current row is one of them.
+    QTest::keyClick(w->table(), Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(highlighted(), QString("BD"));
+    QTest::keyClick(w->table(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(marks(), QString("BDAC"));
+    QCOMPARE(highlighted(), QString("BD"));
+    QVERIFY(w->table()->selectionModel()->isRowSelected(w->table()->currentIndex().row(), QModelIndex()));
+    QTest::keyClick(w->table(), Qt::Key_Delete);
+    QCOMPARE(marks(), QString("AC"));
+    w->undoStack()->undo();
+    QCOMPARE(marks(), QString("BDAC"));
+    w->undoStack()->undo();
+    QCOMPARE(marks(), QString("ABDC"));
+    // A Ctrl+click that unhighlights the current row hands the current place to a highlighted row.
+    w->table()->selectionModel()->select(w->model()->index(3, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->table()->selectionModel()->setCurrentIndex(w->model()->index(3, ScheduleModel::Mark),
+                                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    QVERIFY(w->table()->selectionModel()->isRowSelected(w->table()->currentIndex().row(), QModelIndex()));
+    QCOMPARE(w->editor()->markField()->text(),
+             Cell(w, w->table()->currentIndex().row(), ScheduleModel::Mark));
+}
+
+// A box or a field taking the focus never shifts the editor's pane sideways: nothing in the editor is
+// wider than its pane, the long condition texts wrap.
+void TestScheduleWindow::editorNeverScrollsSideways() {
+    ScheduleWindow* w = NewScheduleWindow();
+    w->resize(1000, 640);
+    testing_support::ShowActive(w);
+    for (const char* unit : {"kalkulyat61", "oknasparen", "dverigluhie", "oknarazdvizh"}) {
+        w->insertRow(unit);
+        auto* pane = w->findChild<QScrollArea*>("editorPane");
+        QVERIFY(pane);
+        QApplication::processEvents();
+        QVERIFY2(w->editor()->width() <= pane->viewport()->width(),
+                 qPrintable(QString("%1: editor %2 > pane %3")
+                                .arg(unit)
+                                .arg(w->editor()->width())
+                                .arg(pane->viewport()->width())));
+        for (QWidget* child : w->editor()->findChildren<QWidget*>()) {
+            if (!child->isVisible() || !(qobject_cast<QCheckBox*>(child) || qobject_cast<QLineEdit*>(child)))
+                continue;
+            child->setFocus();
+            QApplication::processEvents();
+            QCOMPARE(pane->horizontalScrollBar()->value(), 0);
+            const QRect r(child->mapTo(w->editor(), QPoint(0, 0)), child->size());
+            QVERIFY2(r.right() < pane->viewport()->width(), qPrintable(child->objectName()));
+        }
+        // A box's text wraps to lines rather than running past the pane, and a click on its text ticks it.
+        QCheckBox* box = w->editor()->box("CheckBox1");
+        if (box && box->fontMetrics().horizontalAdvance(box->text()) > box->width())
+            QVERIFY(box->height() > 2 * box->fontMetrics().height());
+    }
+    QCheckBox* box = w->editor()->box("CheckBox1");
+    const bool was = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    QCOMPARE(box->isChecked(), !was);
+}
+
+// Bulk changes of many rows are one change of the model and of the selection (10,000 rows selected
+// once, not one by one), and putting deleted rows back recomputes none of them.
+void TestScheduleWindow::bulkChangesAreOneModelOperation() {
+    const QString path = dir_.filePath("bulk.paintcalc");
+    Schedule s;
+    for (int i = 0; i < 10000; ++i)
+        s.rows.push_back(Row("oknarazdvizh", {{"Edit2", "1,5*1,2"}, {"Edit3", "2"}}, {"CheckBox1"}, "ОК"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(WriteSchedule(s)));
+    }
+    ScheduleWindow* w = OpenScheduleFile(path);
+    QVERIFY(w);
+    testing_support::ShowActive(w);
+    const QString total = w->totalsText();
+    QSignalSpy inserted(w->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy selection(w->table()->selectionModel(), &QItemSelectionModel::selectionChanged);
+    w->table()->setFocus();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(w->table(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->table(), Qt::Key_D, Qt::ControlModifier);
+    QApplication::processEvents();
+    const qint64 duplicate = clock.restart();
+    QCOMPARE(w->model()->size(), 20000);
+    QCOMPARE(inserted.size(), 1);
+    QVERIFY2(selection.size() <= 3, qPrintable(QString::number(selection.size())));
+    QCOMPARE(w->table()->selectionModel()->selectedRows().size(), 10000);
+    QCOMPARE(w->table()->selectionModel()->selectedRows().first().row(), 10000);
+    QVERIFY(w->totalsText().startsWith("Итого: 100800,00 м²"));
+    QSignalSpy removed(w->model(), &QAbstractItemModel::rowsRemoved);
+    QTest::keyClick(w->table(), Qt::Key_Delete);
+    QApplication::processEvents();
+    const qint64 remove = clock.restart();
+    QCOMPARE(w->model()->size(), 10000);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(w->totalsText(), total);
+    // Every other row deleted: one change however spread the rows are; undo puts each back in its place.
+    QItemSelection spread;
+    for (int r = 0; r < 10000; r += 2) spread.select(w->model()->index(r, 0), w->model()->index(r, 0));
+    w->table()->selectionModel()->select(spread,
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w->model()->setData(w->model()->index(1, ScheduleModel::Mark), "second", Qt::EditRole);
+    clock.restart();
+    w->deleteRows();
+    const qint64 spreadRemove = clock.restart();
+    QCOMPARE(w->model()->size(), 5000);
+    QCOMPARE(Cell(w, 0, ScheduleModel::Mark), QString("second"));
+    w->undoStack()->undo();
+    const qint64 spreadUndo = clock.restart();
+    QCOMPARE(w->model()->size(), 10000);
+    QCOMPARE(Cell(w, 1, ScheduleModel::Mark), QString("second"));
+    QCOMPARE(Cell(w, 2, ScheduleModel::Mark), QString("ОК"));
+    QCOMPARE(w->totalsText(), total);
+    qInfo(
+        "10,000 rows: Ctrl+A Ctrl+D %lld ms, Del %lld ms; every other row deleted %lld ms, put back %lld ms",
+        duplicate, remove, spreadRemove, spreadUndo);
+}
+
+// A mark longer than a line edit's default limit is neither cut by an edit in the window nor by the
+// table's own editor; a text of megabytes (a file's) is shown cut, kept whole, and the window paints
+// it at once.
+void TestScheduleWindow::longTextsAreKeptAndShownInTime() {
+    ScheduleWindow* w = NewScheduleWindow();
+    testing_support::ShowActive(w);
+    const std::string mark(40003, 'M');
+    w->appendRow(Row("moika", {{"Edit2", "1"}}, {}, ""));
+    if (auto* opened = w->table()->viewport()->findChild<QLineEdit*>())  // the mark open for typing
+        QTest::keyClick(opened, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w->table()->viewport()->findChild<QLineEdit*>());
+    w->model()->setData(w->model()->index(0, ScheduleModel::Mark), QString::fromStdString(mark),
+                        Qt::EditRole);
+    QCOMPARE(w->editor()->markField()->text().size(), 40003);
+    w->editor()->markField()->setFocus();
+    w->editor()->markField()->end(false);
+    QTest::keyClicks(w->editor()->markField(), "X");
+    QCOMPARE(w->model()->row(0).mark, mark + "X");
+    // The table's own editor of the mark takes it whole too.
+    w->table()->edit(w->model()->index(0, ScheduleModel::Mark));
+    auto* cellEditor = w->table()->viewport()->findChild<QLineEdit*>();
+    QVERIFY(cellEditor);
+    QCOMPARE(cellEditor->text().size(), 40004);
+    cellEditor->end(false);
+    QTest::keyClicks(cellEditor, "Y");
+    QCOMPARE(cellEditor->text().size(), 40005);
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits a moment later
+    QCOMPARE(w->model()->row(0).mark.size(), mark.size() + 2);
+    QCOMPARE(w->model()->row(0).mark.substr(mark.size() - 2), std::string("MMXY"));
+
+    // Megabytes in a mark and in a measurement that is no number: painted in a moment, kept whole.
+    const std::string huge(20 * 1000 * 1000, 'H');
+    const std::string deep = std::string(1000000, '(') + "1" + std::string(1000000, ')');
+    QElapsedTimer clock;
+    clock.start();
+    w->appendRow(Row("moika", {{"Edit2", deep}}, {}, huge.c_str()));
+    w->repaint();
+    QApplication::processEvents();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(Cell(w, 1, ScheduleModel::Mark).size() < 1000);
+    QVERIFY(Cell(w, 1, ScheduleModel::Measurement).size() < 1000);
+    QVERIFY(Cell(w, 1, ScheduleModel::Message).size() < 1000);
+    QVERIFY(w->editor()->outcomeText().size() < 3000);
+    QVERIFY(w->editor()->traceText().size() < 3000);
+    QVERIFY(w->editor()->markField()->isReadOnly());
+    QCOMPARE(w->model()->row(1).mark.size(), huge.size());
+    QCOMPARE(std::string(w->model()->row(1).field("Edit2")), deep);
+    QVERIFY(!(w->model()->flags(w->model()->index(1, ScheduleModel::Mark)) & Qt::ItemIsEditable));
+}
+
+// The row count stays in the status bar whatever a menu says there; an empty schedule says how to
+// add a row; the insert menu names each element whole.
+void TestScheduleWindow::statusBarAndEmptyHint() {
+    ScheduleWindow* w = NewScheduleWindow();
+    testing_support::ShowActive(w);
+    QVERIFY(w->editor()->hint()->isVisible());
+    QVERIFY(w->editor()->hint()->text().contains("Добавить в ведомость"));
+    w->appendRow(Row("moika", {{"Edit2", "1"}}));
+    QVERIFY(!w->editor()->hint()->isVisible());
+    w->statusBar()->showMessage("Подсказка пункта меню");
+    auto* count = w->statusBar()->findChild<QLabel*>("rowCount");
+    QVERIFY(count);
+    QVERIFY(count->isVisible());
+    QCOMPARE(count->text(), QString("Строк: 1"));
+    QMenu* insert = nullptr;
+    for (QMenu* m : w->findChildren<QMenu*>())
+        if (m->title() == "&Вставить строку") insert = m;
+    QVERIFY(insert);
+    QStringList names;
+    for (QAction* a : insert->actions()) names << a->text();
+    QCOMPARE(names.size(), 26);
+    QVERIFY(names.contains("труб без фасонных частей"));
+    QVERIFY(names.contains("оконных проемов с раздельными переплетами"));
+    QVERIFY(!names.contains("труб"));
 }
 
 void TestScheduleWindow::copyRowsAsTsvAndHtml() {

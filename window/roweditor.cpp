@@ -206,11 +206,17 @@ void RowEditor::rebuild(const CalculatorDef* def) {
     boxes_.clear();
     fieldsBox_ = new QWidget(this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, fieldsBox_);
-    form_ = new QFormLayout(fieldsBox_);
+    // Each label above its field, both as wide as the pane whatever the label's length; the labels
+    // and the boxes' texts wrap.
+    form_ = new QVBoxLayout(fieldsBox_);
     form_->setContentsMargins(0, 0, 0, 0);
-    // Each label above its field: the field as wide as the pane, whatever the label's length.
-    form_->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    auto addRow = [this](QLabel* label, QWidget* field) {
+        label->setWordWrap(true);
+        label->setBuddy(field);
+        form_->addWidget(label);
+        form_->addWidget(field);
+        form_->addSpacing(2);
+    };
     auto lineEdit = [this] {
         auto* e = new QLineEdit(fieldsBox_);
         e->setMaxLength(ScheduleModel::kLongestEditable);  // not the default 32767, which cuts a long mark
@@ -221,20 +227,20 @@ void RowEditor::rebuild(const CalculatorDef* def) {
     mark_ = lineEdit();
     mark_->setObjectName(QStringLiteral("mark"));
     mark_->setAccessibleName(QStringLiteral("Марка"));
-    form_->addRow(QStringLiteral("&Марка:"), mark_);
+    addRow(new QLabel(QStringLiteral("&Марка:"), fieldsBox_), mark_);
     connect(mark_, &QLineEdit::textEdited, this, [this](const QString& t) {
         row_.mark = t.toStdString();
         changed(QStringLiteral("mark"));
     });
 
-    auto addField = [this, lineEdit](const std::string& name, const QString& label) {
+    auto addField = [this, lineEdit, addRow](const std::string& name, const QString& label) {
         auto* e = lineEdit();
         e->setObjectName(Q(name));
         e->setAccessibleName(label);
         auto* l = new QLabel(label, fieldsBox_);
         l->setWordWrap(true);
         l->setBuddy(e);
-        form_->addRow(l, e);
+        addRow(l, e);
         fields_.push_back(e);
         fieldLabels_.push_back(l);
         connect(e, &QLineEdit::textEdited, this, [this, name](const QString& t) {
@@ -256,7 +262,7 @@ void RowEditor::rebuild(const CalculatorDef* def) {
             if (c.kind != ControlKind::CheckBox || def->find(c.name) != &c) continue;
             auto* b = new WrapCheckBox(LabelOf(def, c.name), fieldsBox_);
             b->setObjectName(Q(c.name));
-            form_->addRow(b);
+            form_->addWidget(b);
             boxes_.push_back(b);
             const std::string name = c.name;
             connect(b, &QCheckBox::toggled, this, [this, name](bool on) {
@@ -271,7 +277,7 @@ void RowEditor::rebuild(const CalculatorDef* def) {
     note_ = lineEdit();
     note_->setObjectName(QStringLiteral("note"));
     note_->setAccessibleName(QStringLiteral("Примечание"));
-    form_->addRow(QStringLiteral("&Примечание:"), note_);
+    addRow(new QLabel(QStringLiteral("&Примечание:"), fieldsBox_), note_);
     connect(note_, &QLineEdit::textEdited, this, [this](const QString& t) {
         row_.note = t.toStdString();
         changed(QStringLiteral("note"));

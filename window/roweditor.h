@@ -13,7 +13,7 @@
 #include "schedule/document.h"
 
 class QCheckBox;
-class QFormLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -51,7 +51,7 @@ class RowEditor : public QWidget {
     bool rebuilt_ = false;
     ScheduleRow row_;
     bool updating_ = false;
-    QFormLayout* form_ = nullptr;
+    QVBoxLayout* form_ = nullptr;
     QWidget* fieldsBox_ = nullptr;
     QLabel* title_ = nullptr;
     QLineEdit* mark_ = nullptr;

@@ -416,7 +416,10 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) return columnTitle(section);
+    if (orientation != Qt::Horizontal) return QVariant();
+    // The factors' title is long beside the factors themselves: shortened over its column.
+    if (role == Qt::DisplayRole) return section == Factors ? QStringLiteral("Коэфф.") : columnTitle(section);
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole) return columnTitle(section);
     return QVariant();
 }
 

@@ -570,7 +570,7 @@ ColumnWidth WidthOf(const QTableView* table, int column) {
     auto text = [&](const char* s) { return fm.horizontalAdvance(QString::fromUtf8(s)) + pad; };
     switch (column) {
         case ScheduleModel::Number: {
-            const int w = text("00000") + table->style()->pixelMetric(QStyle::PM_SmallIconSize) + 4;
+            const int w = text("0000") + table->style()->pixelMetric(QStyle::PM_SmallIconSize);
             return {w, w};
         }
         case ScheduleModel::Area: {
@@ -579,7 +579,7 @@ ColumnWidth WidthOf(const QTableView* table, int column) {
             return {w, w};
         }
         case ScheduleModel::Factors: {
-            const int w = std::max(header, text("×2,8 ×0,65"));
+            const int w = std::max(header, text("×0,11 ×0,13"));
             return {w, w};
         }
         case ScheduleModel::Element: {
@@ -587,12 +587,12 @@ ColumnWidth WidthOf(const QTableView* table, int column) {
             if (longest == 0)
                 for (const CalculatorDef* def : Calculators())
                     longest = std::max(longest, fm.horizontalAdvance(Q(ElementName(*def))));
-            return {longest + pad, text("оконных проемов")};
+            return {longest + pad, text("оконных проемов с разд")};
         }
         case ScheduleModel::Mark:
-            return {text("ДГ-1, входная и тамбурная"), text("ОК-12, кух")};
+            return {text("ДГ-1, входная и тамбурная"), text("ДГ-1, входная")};
         case ScheduleModel::Measurement:
-            return {text("0,97*2,07*2 = 4,0158"), text("1,5*1,2*6")};
+            return {text("0,97*2,07*2 = 4,0158; 12,5"), text("1,5*1,2*6 = 10,8; 2")};
         case ScheduleModel::Conditions:
             return {fm.averageCharWidth() * 48, fm.averageCharWidth() * 20};
         default:
@@ -654,8 +654,9 @@ void ScheduleWindow::fitLayout() {
     if (splitterSized_ && splitter_->orientation() == orientation) return;
     splitter_->setOrientation(orientation);
     if (side) {
-        const int editor = std::clamp(width - TogetherWidth(table_, false) - handle, editorLeast,
-                                      std::max(editorLeast, width * 2 / 5));
+        // About a third for the editor, whose texts wrap; the table's texts shrink toward their least.
+        const int editor = std::clamp(width * 8 / 25, editorLeast,
+                                      std::max(editorLeast, width - TogetherWidth(table_, true) - handle));
         splitter_->setSizes({width - editor - handle, editor});
     } else {
         const int height = splitter_->height();
@@ -686,10 +687,14 @@ void ScheduleWindow::selectRow(int row) {
 }
 
 QList<int> ScheduleWindow::selectedRows() const {
+    // From the selection's ranges: asking row by row whether it is selected costs the number of
+    // ranges for each row, minutes for thousands of scattered rows.
     QList<int> rows;
-    for (const QModelIndex& i : table_->selectionModel()->selectedRows()) rows << i.row();
+    for (const QItemSelectionRange& range : table_->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) rows << r;
     if (rows.isEmpty() && table_->currentIndex().isValid()) rows << table_->currentIndex().row();
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
