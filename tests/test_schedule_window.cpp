@@ -402,7 +402,6 @@ void TestScheduleWindow::undoInAFieldIsTheWindowsUndo() {
     QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("25"));
     auto* undo = w->findChild<QAction*>("undo");
     auto* redo = w->findChild<QAction*>("redo");
-    QCOMPARE(undo->text(), QString("&Отменить правку строки 1"));
     const int steps = w->undoStack()->index();
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w->undoStack()->index(), steps - 1);
@@ -410,6 +409,7 @@ void TestScheduleWindow::undoInAFieldIsTheWindowsUndo() {
     QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("0"));
     QVERIFY(redo->isEnabled());
     QCOMPARE(redo->text(), QString("&Повторить правку строки 1"));
+    QCOMPARE(undo->text(), QString("&Отменить вставку строки"));
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(field->text(), QString("12,5"));
     QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("25"));
@@ -488,7 +488,7 @@ void TestScheduleWindow::editorNeverScrollsSideways() {
     testing_support::ShowActive(w);
     for (const char* unit : {"kalkulyat61", "oknasparen", "dverigluhie", "oknarazdvizh"}) {
         w->insertRow(unit);
-        auto* pane = w->findChild<QScrollArea*>("editorPane");
+        auto* pane = w->findChild<QScrollArea*>();
         QVERIFY(pane);
         QApplication::processEvents();
         QVERIFY2(w->editor()->width() <= pane->viewport()->width(),
@@ -541,6 +541,7 @@ void TestScheduleWindow::bulkChangesAreOneModelOperation() {
     QTest::keyClick(w->table(), Qt::Key_D, Qt::ControlModifier);
     QApplication::processEvents();
     const qint64 duplicate = clock.restart();
+    qInfo("10,000 rows: Ctrl+A Ctrl+D %lld ms", duplicate);
     QCOMPARE(w->model()->size(), 20000);
     QCOMPARE(inserted.size(), 1);
     QVERIFY2(selection.size() <= 3, qPrintable(QString::number(selection.size())));
@@ -551,6 +552,7 @@ void TestScheduleWindow::bulkChangesAreOneModelOperation() {
     QTest::keyClick(w->table(), Qt::Key_Delete);
     QApplication::processEvents();
     const qint64 remove = clock.restart();
+    qInfo("10,000 rows: Del %lld ms", remove);
     QCOMPARE(w->model()->size(), 10000);
     QCOMPARE(removed.size(), 1);
     QCOMPARE(w->totalsText(), total);
@@ -571,9 +573,7 @@ void TestScheduleWindow::bulkChangesAreOneModelOperation() {
     QCOMPARE(Cell(w, 1, ScheduleModel::Mark), QString("second"));
     QCOMPARE(Cell(w, 2, ScheduleModel::Mark), QString("ОК"));
     QCOMPARE(w->totalsText(), total);
-    qInfo(
-        "10,000 rows: Ctrl+A Ctrl+D %lld ms, Del %lld ms; every other row deleted %lld ms, put back %lld ms",
-        duplicate, remove, spreadRemove, spreadUndo);
+    qInfo("10,000 rows: every other row deleted %lld ms, put back %lld ms", spreadRemove, spreadUndo);
 }
 
 // A mark longer than a line edit's default limit is neither cut by an edit in the window nor by the

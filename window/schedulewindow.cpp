@@ -152,7 +152,7 @@ class MoveCommand : public QUndoCommand {
 class HeaderCommand : public QUndoCommand {
   public:
     HeaderCommand(ScheduleModel* model, ScheduleHeader after, int key, std::function<void()> shown)
-        : QUndoCommand(QStringLiteral("правка заголовка")),
+        : QUndoCommand(QStringLiteral("правку заголовка")),
           model_(model),
           before_(model->schedule().header),
           after_(std::move(after)),
@@ -818,7 +818,8 @@ void ScheduleWindow::printPreview() {
 
 void ScheduleWindow::appendRow(ScheduleRow row) {
     const int at = model_->size();
-    undo_->push(new InsertCommand(model_, at, {std::move(row)}, QStringLiteral("строка из калькулятора")));
+    undo_->push(
+        new InsertCommand(model_, at, {std::move(row)}, QStringLiteral("добавление строки из калькулятора")));
     selectRow(at);
     raise();
     activateWindow();
@@ -830,7 +831,7 @@ void ScheduleWindow::insertRow(const std::string& unit) {
     ScheduleRow row;
     row.unit = unit;
     const int at = table_->currentIndex().isValid() ? table_->currentIndex().row() + 1 : model_->size();
-    undo_->push(new InsertCommand(model_, at, {std::move(row)}, QStringLiteral("новая строка")));
+    undo_->push(new InsertCommand(model_, at, {std::move(row)}, QStringLiteral("вставку строки")));
     selectRow(at);
     editor_->markField()->setFocus();
 }
