@@ -631,8 +631,8 @@ void ScheduleWindow::fitColumns() {
     }
     for (int c : flexible) {
         int width = w[c].least;
-        if (room >= preferred)  // the rest of the room to the mark and the measurement
-            width = w[c].preferred + (c == ScheduleModel::Element ? 0 : (room - preferred) / 2);
+        if (room >= preferred)  // the rest of the room shows the conditions
+            width = w[c].preferred;
         else if (room > least)
             width = w[c].least + (w[c].preferred - w[c].least) * (room - least) / (preferred - least);
         table_->setColumnWidth(c, width);
