@@ -144,6 +144,13 @@ void ScheduleModel::insertBlock(int i, Block b) {
 std::vector<std::pair<int, ScheduleModel::Block>> ScheduleModel::removeRuns(const std::vector<int>& rows) {
     std::vector<std::pair<int, Block>> runs;
     if (rows.empty()) return runs;
+    // One run is one removal; many runs (a spread selection) are one reset, as each removal moves
+    // the rows after it and the view's sections once more.
+    const bool oneRun = rows.back() - rows.front() + 1 == static_cast<int>(rows.size());
+    if (oneRun)
+        beginRemoveRows(QModelIndex(), rows.front(), rows.back());
+    else
+        beginResetModel();
     for (int r : rows) {
         if (runs.empty() || runs.back().first + static_cast<int>(runs.back().second.rows.size()) != r)
             runs.push_back({r, {}});
@@ -153,12 +160,6 @@ std::vector<std::pair<int, ScheduleModel::Block>> ScheduleModel::removeRuns(cons
         b.results.push_back(std::move(computed_.rows[k]));
         b.traced.push_back(traced_[k]);
     }
-    // One run is one removal; many runs (a spread selection) are one reset, as each removal moves
-    // the rows after it and the view's sections once more.
-    if (runs.size() == 1)
-        beginRemoveRows(QModelIndex(), rows.front(), rows.back());
-    else
-        beginResetModel();
     std::vector<bool> gone(schedule_.rows.size(), false);
     for (int r : rows) gone[static_cast<std::size_t>(r)] = true;
     auto compact = [&](auto& v) {
@@ -175,7 +176,7 @@ std::vector<std::pair<int, ScheduleModel::Block>> ScheduleModel::removeRuns(cons
     compact(traced_);
     for (const auto& run : runs)
         for (const RowResult& r : run.second.results) computed_.totals.remove(r);
-    if (runs.size() == 1) {
+    if (oneRun) {
         endRemoveRows();
         renumberFrom(rows.front());
     } else {

@@ -574,7 +574,7 @@ ColumnWidth WidthOf(const QTableView* table, int column) {
             return {w, w};
         }
         case ScheduleModel::Area: {
-            // The title whole and an area of a whole building: "Площадь, м²" and "123 456,78" are never cut.
+            // The title whole and an area of a whole building: "Площадь, м²" and "123456,78" are never cut.
             const int w = std::max(header, text("123456,78"));
             return {w, w};
         }
@@ -583,10 +583,9 @@ ColumnWidth WidthOf(const QTableView* table, int column) {
             return {w, w};
         }
         case ScheduleModel::Element: {
-            static int longest = 0;  // the longest element name, measured once
-            if (longest == 0)
-                for (const CalculatorDef* def : Calculators())
-                    longest = std::max(longest, fm.horizontalAdvance(Q(ElementName(*def))));
+            int longest = 0;  // the longest element name
+            for (const CalculatorDef* def : Calculators())
+                longest = std::max(longest, fm.horizontalAdvance(Q(ElementName(*def))));
             return {longest + pad, text("оконных проемов с разд")};
         }
         case ScheduleModel::Mark:
