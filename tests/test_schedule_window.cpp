@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 
 #include "app/schedulelink.h"
@@ -428,6 +430,19 @@ void TestScheduleWindow::undoInAFieldIsTheWindowsUndo() {
     QTest::keyClick(object, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(object->text(), QString());
     QCOMPARE(w->undoStack()->index(), steps);
+    // The field's menu offers no undo of its own.
+    QStringList items;
+    QTimer::singleShot(0, [&items] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions()) items << a->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &menuEvent);
+    QVERIFY2(items.size() > 3 && items.filter("Ctrl+V").size() == 1, qPrintable(items.join('|')));
+    QVERIFY2(items.filter("Ctrl+Z").isEmpty() && items.filter("Ctrl+Y").isEmpty(),
+             qPrintable(items.join('|')));
 }
 
 // Ctrl+Home/End move the highlight with the current row, so that the editor, Del, Ctrl+D, Alt+arrows

@@ -118,10 +118,17 @@ class UndoKeys : public QObject {
         } else if (event->type() == QEvent::ContextMenu) {
             auto* edit = static_cast<QLineEdit*>(watched);
             std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+            // The line edit's own undo and redo items, known by the keys written beside them.
+            QStringList keys;
+            for (auto standard : {QKeySequence::Undo, QKeySequence::Redo})
+                for (const QKeySequence& k : QKeySequence::keyBindings(standard))
+                    keys << QLatin1Char('\t') + k.toString(QKeySequence::NativeText);
             for (QAction* a : menu->actions())
-                if (a->objectName() == QLatin1String("edit-undo") ||
-                    a->objectName() == QLatin1String("edit-redo"))
+                if (std::any_of(keys.begin(), keys.end(),
+                                [a](const QString& k) { return a->text().endsWith(k); }))
                     menu->removeAction(a);
+            if (!menu->actions().isEmpty() && menu->actions().first()->isSeparator())
+                menu->removeAction(menu->actions().first());
             menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         }
