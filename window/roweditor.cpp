@@ -14,6 +14,7 @@
 #include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "frame/form.h"
@@ -226,7 +227,9 @@ void RowEditor::rebuild(const CalculatorDef* def) {
     };
     auto lineEdit = [this] {
         auto* e = new QLineEdit(fieldsBox_);
-        e->setMaxLength(ScheduleModel::kLongestEditable);  // not the default 32767, which cuts a long mark
+        // No limit of its own (the default 32767 cuts a long mark): a text too long to edit in time is
+        // shown read-only (show), and whatever is pasted is kept whole.
+        e->setMaxLength(std::numeric_limits<int>::max());
         ShareUndo(e);
         return e;
     };

@@ -38,6 +38,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "frame/boxes.h"
 #include "frame/jpeg.h"
@@ -235,7 +236,7 @@ class MarkDelegate : public QStyledItemDelegate {
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setMaxLength(ScheduleModel::kLongestEditable);
+            line->setMaxLength(std::numeric_limits<int>::max());
         return editor;
     }
 };
@@ -282,7 +283,7 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
         auto* label = new QLabel(headerTitles[k], central);
         header_[k] = new QLineEdit(central);
         header_[k]->setObjectName(QLatin1String(headerNames[k]));
-        header_[k]->setMaxLength(ScheduleModel::kLongestEditable);
+        header_[k]->setMaxLength(std::numeric_limits<int>::max());  // not 32767: nothing is cut
         ShareUndo(header_[k]);
         header_[k]->setAccessibleName(QString(headerTitles[k]).remove(QLatin1Char('&')).chopped(1));
         label->setBuddy(header_[k]);
