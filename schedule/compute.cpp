@@ -331,7 +331,7 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
     if (r.calculator >= 0) r.def = Calculators()[static_cast<std::size_t>(r.calculator)];
     if (!r.def || !r.def->rule) {
         r.state = RowResult::State::UnknownUnit;
-        r.message = "неизвестный калькулятор «" + row.unit + "»";
+        r.message = "неизвестный калькулятор " + Quoted(row.unit);
         r.calculator = -1;
         r.def = nullptr;
         r.shownDiffers = !row.shown.empty();
@@ -350,7 +350,7 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
     for (const auto& [name, text] : row.fields) {
         const Control* c = settable.find(name);
         if (!c || c->kind != ControlKind::Edit) {
-            flag(RowResult::State::UnknownControl, "у калькулятора нет поля «" + name + "»", name);
+            flag(RowResult::State::UnknownControl, "у калькулятора нет поля " + Quoted(name), name);
             continue;
         }
         if (!IsFormula(text)) {
@@ -372,7 +372,7 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
     for (const std::string& name : row.ticks) {
         const Control* c = settable.find(name);
         if (!c || c->kind != ControlKind::CheckBox)
-            flag(RowResult::State::UnknownControl, "у калькулятора нет флажка «" + name + "»", name);
+            flag(RowResult::State::UnknownControl, "у калькулятора нет флажка " + Quoted(name), name);
         else
             in.setTick(name, true);
     }
@@ -417,6 +417,10 @@ void AcceptShown(ScheduleRow& row, const RowResult& r) {
 
 std::string ElementText(const ScheduleRow& row, const RowResult& r) {
     return r.def ? ElementName(*r.def) : row.unit;
+}
+
+std::string ElementText(const ScheduleRow& row, const RowResult& r, std::size_t limit) {
+    return r.def ? ElementName(*r.def) : Clipped(row.unit, limit);
 }
 
 std::string ElementName(const CalculatorDef& def) {

@@ -80,6 +80,8 @@ void AcceptShown(ScheduleRow& row, const RowResult& result);
 // The element a row paints, from its calculator's caption ("моек и раковин", "оконных проемов с
 // раздельными переплетами"); the unit's name itself for an unknown unit.
 std::string ElementText(const ScheduleRow& row, const RowResult& result);
+// The same, an unknown unit's name cut to at most limit bytes (see Clipped).
+std::string ElementText(const ScheduleRow& row, const RowResult& result, std::size_t limit);
 std::string ElementName(const CalculatorDef& def);
 // "×2,8 ×0,3": the factors of the painted area's trace, in the order applied.
 std::string FactorsText(const RowResult& result);

@@ -645,6 +645,12 @@ void TestScheduleWindow::longTextsAreKeptAndShownInTime() {
     QCOMPARE(w->model()->row(1).mark.size(), huge.size());
     QCOMPARE(std::string(w->model()->row(1).field("Edit2")), deep);
     QVERIFY(!(w->model()->flags(w->model()->index(1, ScheduleModel::Mark)) & Qt::ItemIsEditable));
+    // A file's unknown unit of megabytes: its element and message cut as well, the row kept.
+    w->appendRow(Row(huge.c_str(), {{"Edit2", "1"}}));
+    QVERIFY(Cell(w, 2, ScheduleModel::Element).size() < 1000);
+    QVERIFY(Cell(w, 2, ScheduleModel::Message).startsWith("неизвестный калькулятор «HHH"));
+    QVERIFY(Cell(w, 2, ScheduleModel::Message).size() < 1000);
+    QCOMPARE(w->model()->row(2).unit.size(), huge.size());
 }
 
 // The row count stays in the status bar whatever a menu says there; an empty schedule says how to

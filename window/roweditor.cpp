@@ -311,7 +311,7 @@ void RowEditor::show(const ScheduleRow* row, const RowResult* result) {
     row_ = *row;
     updating_ = true;
     if (!sameUnit) rebuild(result->def);
-    title_->setText(Shown(ElementText(*row, *result)));
+    title_->setText(Q(ElementText(*row, *result, kShownBytes)));
     auto setText = [](QLineEdit* e, std::string_view text) {
         // A text longer than a line edit can lay out in time (never typed: a file's) is shown cut
         // and read-only; the row keeps it whole.

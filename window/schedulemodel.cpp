@@ -343,7 +343,7 @@ QString ScheduleModel::displayText(int i, int column) const {
         case Mark:
             return Cell(r.mark);
         case Element:
-            return Cell(ElementText(r, res));
+            return Q(ElementText(r, res, kCellBytes));
         case Measurement:
             return Q(MeasurementTyped(r, res, kCellBytes));
         case Conditions:
