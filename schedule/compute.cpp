@@ -1,7 +1,9 @@
 #include "schedule/compute.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "frame/numbers.h"
 #include "schedule/formula.h"
 
 namespace paintcalc {
@@ -77,11 +79,114 @@ std::string_view Bare(std::string_view describe) {
     return describe;
 }
 
-std::string ControlLabel(const RowResult& r, std::string_view name) {
-    if (r.def)
-        if (const Control* c = r.def->find(name); c && !c->describe.empty())
-            return std::string(Bare(c->describe));
-    return std::string(name);
+// The number of UTF-8 characters in a text (continuation bytes are not counted).
+std::size_t Characters(std::string_view s) {
+    std::size_t n = 0;
+    for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// A user's text quoted in a message: at most kQuoted characters of it, the rest as "…".
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kQuoted = 40;
+    std::size_t i = 0, n = 0;
+    while (i < text.size() && n < kQuoted) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        ++n;
+    }
+    std::string s = "«";
+    s += text.substr(0, i);
+    if (i < text.size()) s += "…";
+    s += "»";
+    return s;
+}
+
+// One character of a text as written, for a message: "«x»", or "пробел".
+std::string CharacterAt(std::string_view text, std::size_t i) {
+    if (text[i] == ' ') return "пробел";
+    std::size_t end = i + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return "«" + std::string(text.substr(i, end - i)) + "»";
+}
+
+// Follows the calculators' number conversion (spaces, a sign, digits with one decimal comma, an
+// exponent, spaces) to the first place it gives up, and says what is wrong there.
+std::string NumberFaultAt(std::string_view t) {
+    const std::size_t n = t.size();
+    auto at = [&](std::size_t i) { return ", позиция " + std::to_string(Characters(t.substr(0, i)) + 1); };
+    auto digit = [&](std::size_t i) { return i < n && t[i] >= '0' && t[i] <= '9'; };
+    std::size_t i = 0;
+    while (i < n && t[i] == ' ') ++i;
+    if (i == n) return n == 0 ? "поле не заполнено" : "в поле одни пробелы";
+    if (t[i] == '+' || t[i] == '-') ++i;
+    const std::size_t mantissa = i;
+    while (digit(i)) ++i;
+    if (i < n && t[i] == ',') {
+        ++i;
+        while (digit(i)) ++i;
+    }
+    if (i == mantissa) {
+        if (i == n) return "после знака «" + std::string(1, t[i - 1]) + "» нет цифр" + at(i);
+        if (t[i] == '.') return "дробная часть отделяется запятой, а не точкой" + at(i);
+        return "ожидалась цифра, а стоит " + CharacterAt(t, i) + at(i);
+    }
+    if (i < n && (t[i] == 'E' || t[i] == 'e')) {
+        const std::size_t e = i++;
+        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+        if (!digit(i)) return "после «" + std::string(1, t[e]) + "» нет показателя степени" + at(i);
+        while (digit(i)) ++i;
+    }
+    const std::size_t end = i;
+    while (i < n && t[i] == ' ') ++i;
+    if (i == n) return "число вне диапазона, который программа может вычислить";
+    if (i > end) return "пробел внутри числа" + at(end);
+    if (t[i] == ',') return "вторая запятая" + at(i);
+    if (t[i] == '.') return "дробная часть отделяется запятой, а не точкой" + at(i);
+    if (t[i] == '+' || t[i] == '-' || t[i] == '*' || t[i] == '/')
+        return "знак " + CharacterAt(t, i) + " без числа после него" + at(i);
+    return "лишний знак " + CharacterAt(t, i) + at(i);
+}
+
+// The text a row hands its calculator for a field: a formula's value, else the text itself.
+std::string_view HandedText(const ScheduleRow& row, const RowResult& r, std::string_view name) {
+    for (const auto& [field, value] : r.resolved)
+        if (SameName(field, name)) return value;
+    return row.field(name);
+}
+
+// A calculator's conversion or overflow box in the schedule's own words, naming the field: the
+// field whose text gives the box's very text, or, for an overflow, the field of the largest value.
+void ExplainInRussian(const ScheduleRow& row, RowResult& r) {
+    const Settable& settable = SettableControls()[static_cast<std::size_t>(r.calculator)];
+    if (r.outcome.kind == Outcome::Kind::ConvertError) {
+        for (const Control* c : settable.controls) {
+            if (c->kind != ControlKind::Edit) continue;
+            const std::string_view text = HandedText(row, r, c->name);
+            if (ConvertErrorText(text) != r.outcome.message) continue;
+            r.field = c->name;
+            r.message = ControlLabel(r, c->name) + ": " + (text.empty() ? "" : Quoted(text) + " — ") +
+                        "не число: " + NumberFaultAt(text);
+            return;
+        }
+        r.message = "поле с текстом, который не является числом";
+        return;
+    }
+    const Control* largest = nullptr;
+    Extended most = -1;
+    for (const Control* c : settable.controls) {
+        if (c->kind != ControlKind::Edit) continue;
+        if (const auto v = ParseNumber(HandedText(row, r, c->name)); v && std::fabs(*v) > most) {
+            most = std::fabs(*v);
+            largest = c;
+        }
+    }
+    r.message = "результат слишком велик для расчета и округления";
+    if (largest) {
+        r.field = largest->name;
+        r.message += ": проверьте поле «" + ControlLabel(r, largest->name) + "» (" +
+                     Quoted(HandedText(row, r, largest->name)) + ")";
+    }
 }
 
 bool IsResultField(const CalculatorDef& def, std::string_view name) {
@@ -126,6 +231,13 @@ CalculatorGroup GroupByIndex(int index) {
 }
 
 }  // namespace
+
+std::string ControlLabel(const RowResult& r, std::string_view name) {
+    if (r.def)
+        if (const Control* c = r.def->find(name); c && !c->describe.empty())
+            return std::string(Bare(c->describe));
+    return std::string(name);
+}
 
 const char* GroupTitle(CalculatorGroup g) {
     switch (g) {
@@ -219,7 +331,7 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
     if (r.calculator >= 0) r.def = Calculators()[static_cast<std::size_t>(r.calculator)];
     if (!r.def || !r.def->rule) {
         r.state = RowResult::State::UnknownUnit;
-        r.message = "неизвестный калькулятор «" + row.unit + "»";
+        r.message = "неизвестный калькулятор " + Quoted(row.unit);
         r.calculator = -1;
         r.def = nullptr;
         r.shownDiffers = !row.shown.empty();
@@ -238,7 +350,7 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
     for (const auto& [name, text] : row.fields) {
         const Control* c = settable.find(name);
         if (!c || c->kind != ControlKind::Edit) {
-            flag(RowResult::State::UnknownControl, "у калькулятора нет поля «" + name + "»", name);
+            flag(RowResult::State::UnknownControl, "у калькулятора нет поля " + Quoted(name), name);
             continue;
         }
         if (!IsFormula(text)) {
@@ -260,7 +372,7 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
     for (const std::string& name : row.ticks) {
         const Control* c = settable.find(name);
         if (!c || c->kind != ControlKind::CheckBox)
-            flag(RowResult::State::UnknownControl, "у калькулятора нет флажка «" + name + "»", name);
+            flag(RowResult::State::UnknownControl, "у калькулятора нет флажка " + Quoted(name), name);
         else
             in.setTick(name, true);
     }
@@ -276,6 +388,10 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
             r.state = RowResult::State::Failed;
             r.message = r.outcome.message;
             r.field = r.outcome.focus;
+            // The calculators' conversion and overflow boxes keep their own texts in the outcome
+            // (the headless tool's contract); the schedule says what is wrong in its own words.
+            if (r.outcome.kind == Outcome::Kind::ConvertError || r.outcome.kind == Outcome::Kind::FpError)
+                ExplainInRussian(row, r);
         }
     }
     // The stored values against the recomputed ones: any difference is shown, none is taken over.
@@ -303,14 +419,20 @@ std::string ElementText(const ScheduleRow& row, const RowResult& r) {
     return r.def ? ElementName(*r.def) : row.unit;
 }
 
+std::string ElementText(const ScheduleRow& row, const RowResult& r, std::size_t limit) {
+    return r.def ? ElementName(*r.def) : Clipped(row.unit, limit);
+}
+
 std::string ElementName(const CalculatorDef& def) {
-    // The three grille windows share a caption; their launcher buttons tell them apart by the filling.
-    constexpr std::pair<std::string_view, std::string_view> kByFilling[] = {
+    // Where a caption does not name the element whole, the launcher's button does: the three grille
+    // windows share a caption and differ by the filling; the pipes' caption says only "труб".
+    constexpr std::pair<std::string_view, std::string_view> kByButton[] = {
+        {"kalkulyat61", "труб без фасонных частей"},
         {"prostreshetki", "стальных решеток с заполнением до 20%"},
         {"sredniereshetki", "стальных решеток с заполнением до 30%"},
         {"slozhniereshetki", "стальных решеток с заполнением более 30%"},
     };
-    for (const auto& [unit, name] : kByFilling)
+    for (const auto& [unit, name] : kByButton)
         if (def.unit == unit) return std::string(name);
     std::string_view c = def.caption;
     for (std::string_view prefix : {"Калькулятор окраски ", "Калькулятор площади окраски "})
@@ -337,6 +459,31 @@ std::string ConditionsText(const ScheduleRow& row, const RowResult& r) {
     for (const std::string& name : row.ticks) {
         if (!s.empty()) s += "; ";
         s += ControlLabel(r, name);
+    }
+    return s;
+}
+
+std::string Clipped(std::string_view s, std::size_t limit) {
+    if (s.size() <= limit) return std::string(s);
+    while (limit > 0 && (static_cast<unsigned char>(s[limit]) & 0xC0) == 0x80) --limit;
+    std::string out(s.substr(0, limit));
+    out += "…";
+    return out;
+}
+
+std::string MeasurementTyped(const ScheduleRow& row, const RowResult& r, std::size_t limit) {
+    std::string s;
+    for (const auto& [name, text] : row.fields) {
+        if (text.empty() || (r.def && IsResultField(*r.def, name))) continue;
+        if (s.size() > limit) break;
+        if (!s.empty()) s += "; ";
+        s += Clipped(text, limit);
+        for (const auto& [field, value] : r.resolved) {
+            if (SameName(field, name)) {
+                s += " = ";
+                s += Clipped(value, limit);
+            }
+        }
     }
     return s;
 }

@@ -80,6 +80,8 @@ void AcceptShown(ScheduleRow& row, const RowResult& result);
 // The element a row paints, from its calculator's caption ("моек и раковин", "оконных проемов с
 // раздельными переплетами"); the unit's name itself for an unknown unit.
 std::string ElementText(const ScheduleRow& row, const RowResult& result);
+// The same, an unknown unit's name cut to at most limit bytes (see Clipped).
+std::string ElementText(const ScheduleRow& row, const RowResult& result, std::size_t limit);
 std::string ElementName(const CalculatorDef& def);
 // "×2,8 ×0,3": the factors of the painted area's trace, in the order applied.
 std::string FactorsText(const RowResult& result);
@@ -87,6 +89,17 @@ std::string FactorsText(const RowResult& result);
 std::string ConditionsText(const ScheduleRow& row, const RowResult& result);
 // The measurement: each filled input field as "label text: formula = value" or "label text: value".
 std::string MeasurementText(const ScheduleRow& row, const RowResult& result);
+// The measurement as typed, for a narrow column: each filled input field's text, a formula with
+// its value ("1,5*1,2*6 = 10,8"), joined by "; ".
+// Each text is cut to at most limit bytes (at a character's start) and marked "…", so that a
+// huge text costs no more than what a cell can show.
+std::string MeasurementTyped(const ScheduleRow& row, const RowResult& result,
+                             std::size_t limit = std::string::npos);
+// The first at most limit bytes of s, cut at a character's start, with "…" where s is longer.
+std::string Clipped(std::string_view s, std::size_t limit);
+// A field's or box's label without its request and colon ("площадь оконных проемов по
+// наружному обводу коробок"); the control's name where the calculator has no such control.
+std::string ControlLabel(const RowResult& result, std::string_view name);
 
 struct AreaSum {
     Hundredths hundredths = 0;

@@ -535,9 +535,9 @@ void TestSchedule::flaggedRows_data() {
     QTest::newRow("window's input error -> its message")
         << "oknarazdvizh" << QStringList{"Edit2=2", "Edit3=3"} << QStringList{"CheckBox1"} << int(St::Failed)
         << "Введите количество переплетов 1 или 2!";
-    QTest::newRow("no conversion -> the box text")
+    QTest::newRow("no conversion -> in Russian, the field and the place")
         << "moika" << QStringList{"Edit2=1,2,3"} << QStringList{} << int(St::Failed)
-        << "'1,2,3' is not a valid floating point value.";
+        << "площадь горизонтальной проекции моек и раковин: «1,2,3» — не число: вторая запятая, позиция 4";
 }
 
 void TestSchedule::flaggedRows() {
@@ -706,9 +706,9 @@ void TestSchedule::csvBytes() {
         "\r\n"
         "№;Марка;Элемент;Измерение;Условия;Коэффициенты;Площадь окраски, м2;Примечание;Сообщение\r\n"
         "1;М-1;моек и раковин;площадь горизонтальной проекции моек и раковин: 0,5+0,1 = 0,6;;×2;1,20;;\r\n"
-        "2;bad;моек и раковин;площадь горизонтальной проекции моек и раковин: 1,2,3;;;;;'1,2,3' is not a "
-        "valid "
-        "floating point value.\r\n"
+        "2;bad;моек и раковин;площадь горизонтальной проекции моек и раковин: 1,2,3;;;;;площадь "
+        "горизонтальной "
+        "проекции моек и раковин: «1,2,3» — не число: вторая запятая, позиция 4\r\n"
         "3;\"'=HYPERLINK(\"\"http://x\"\";\"\"ok\"\")\";моек и раковин;"
         "площадь горизонтальной проекции моек и раковин: -1;;×2;-2,00;;\r\n"
         "4;'-2+3;моек и раковин;площадь горизонтальной проекции моек и раковин: 1;;×2;2,00;;\r\n"

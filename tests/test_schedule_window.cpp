@@ -1,13 +1,26 @@
 // The schedule window: rows from the calculator windows, the row editor, undo and redo, the live
 // totals, saving and reopening, the recovery of a schedule a crash left unsaved, the message for a
 // damaged file and the question on closing with unsaved changes.
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 
 #include "app/schedulelink.h"
@@ -71,6 +84,14 @@ class TestScheduleWindow : public QObject {
     void typingInOneFieldIsOneUndoStep();
     void rowOperationsUndoAndRedo();
     void totalsByGroupAndLeftOut();
+    void screenReaderHearsTheFigures();
+    void undoInAFieldIsTheWindowsUndo();
+    void keysActOnTheHighlightedRows();
+    void editorNeverScrollsSideways();
+    void bulkChangesAreOneModelOperation();
+    void longTextsAreKeptAndShownInTime();
+    void statusBarAndEmptyHint();
+    void layoutFitsTheScreen();
     void copyRowsAsTsvAndHtml();
     void saveAndReopen();
     void exportsHoldEveryRowsFactors();
@@ -152,28 +173,59 @@ void TestScheduleWindow::editorUpdatesRowAndTotals_data() {
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QString>("total");
     QTest::addColumn<QString>("measurement");
+    const QString label = "площадь горизонтальной проекции моек и раковин";
+    const QString leftOut = "Итого: 0,00 м² = 0,0000 × 100 м², строк 0, не учтено строк с ошибкой: 1";
     QTest::newRow("2,5 -> 5") << "2,5"
                               << "5"
                               << "Площадь окраски: 5 м²"
                               << "Итого: 5,00 м² = 0,0500 × 100 м², строк 1"
-                              << "площадь горизонтальной проекции моек и раковин: 2,5";
+                              << "2,5";
     QTest::newRow("1,5*2+0,25 -> 6,5") << "1,5*2+0,25"
                                        << "6,5"
                                        << "Площадь окраски: 6,5 м²"
                                        << "Итого: 6,50 м² = 0,0650 × 100 м², строк 1"
-                                       << "площадь горизонтальной проекции моек и раковин: 1,5*2+0,25 = 3,25";
+                                       << "1,5*2+0,25 = 3,25";
     QTest::newRow("2*(3 -> formula error")
         << "2*(3"
-        << ""
-        << "Ошибка: площадь горизонтальной проекции моек и раковин: не закрыта скобка, позиция 3"
-        << "Итого: 0,00 м² = 0,0000 × 100 м², строк 0, не учтено строк с ошибкой: 1"
-        << "площадь горизонтальной проекции моек и раковин: 2*(3";
-    QTest::newRow("1,5*/2 -> the window's conversion message")
+        << "не учтено"
+        << "Ошибка: " + label + ": не закрыта скобка, позиция 3" << leftOut << "2*(3";
+    // The calculators' conversion and overflow boxes speak in their own words; the schedule in its own.
+    QTest::newRow("1,5*/2 -> a stray sign, in Russian")
         << "1,5*/2"
-        << ""
-        << "Ошибка: '1,5*/2' is not a valid floating point value."
-        << "Итого: 0,00 м² = 0,0000 × 100 м², строк 0, не учтено строк с ошибкой: 1"
-        << "площадь горизонтальной проекции моек и раковин: 1,5*/2";
+        << "не учтено"
+        << "Ошибка: " + label + ": «1,5*/2» — не число: знак «*» без числа после него, позиция 4" << leftOut
+        << "1,5*/2";
+    QTest::newRow("1,2,3 -> the second comma")
+        << "1,2,3"
+        << "не учтено"
+        << "Ошибка: " + label + ": «1,2,3» — не число: вторая запятая, позиция 4" << leftOut << "1,2,3";
+    QTest::newRow("1.5 -> a point for a comma")
+        << "1.5"
+        << "не учтено"
+        << "Ошибка: " + label + ": «1.5» — не число: дробная часть отделяется запятой, а не точкой, позиция 2"
+        << leftOut << "1.5";
+    QTest::newRow("1 2 -> a space inside")
+        << "1 2"
+        << "не учтено"
+        << "Ошибка: " + label + ": «1 2» — не число: пробел внутри числа, позиция 2" << leftOut << "1 2";
+    QTest::newRow("1E5000 -> out of range")
+        << "1E5000"
+        << "не учтено"
+        << "Ошибка: " + label +
+               ": «1E5000» — не число: число вне диапазона, который программа может вычислить"
+        << leftOut << "1E5000";
+    QTest::newRow("1e400 -> overflow")
+        << "1e400"
+        << "не учтено"
+        << "Ошибка: результат слишком велик для расчета и округления: проверьте поле «" + label +
+               "» («1e400»)"
+        << leftOut << "1e400";
+    QTest::newRow("99999999999999999999 -> overflow")
+        << "99999999999999999999"
+        << "не учтено"
+        << "Ошибка: результат слишком велик для расчета и округления: проверьте поле «" + label +
+               "» («99999999999999999999»)"
+        << leftOut << "99999999999999999999";
 }
 
 void TestScheduleWindow::editorUpdatesRowAndTotals() {
@@ -190,11 +242,26 @@ void TestScheduleWindow::editorUpdatesRowAndTotals() {
     QVERIFY(field);
     QTest::keyClicks(field, typed);
     QCOMPARE(Cell(w, 0, ScheduleModel::Area), area);
+    // The measurement as typed in the table; with its field's label in the tooltip and in a copy.
     QCOMPARE(Cell(w, 0, ScheduleModel::Measurement), measurement);
+    const QString labelled = "площадь горизонтальной проекции моек и раковин: " + measurement;
+    QCOMPARE(w->model()->index(0, ScheduleModel::Measurement).data(Qt::ToolTipRole).toString(), labelled);
+    QCOMPARE(w->model()->cellText(0, ScheduleModel::Measurement), labelled);
     QCOMPARE(w->editor()->findChild<QLabel*>("outcome")->text(), outcome);
     QCOMPARE(w->totalsText().section('\n', 0, 0), total);
     QCOMPARE(w->totals()->text(), w->totalsText());
     QVERIFY(boxes.boxes.isEmpty());  // errors inline, never a box
+    // Nothing of the calculators' English reaches the row, its message or its exports.
+    const QString message = Cell(w, 0, ScheduleModel::Message);
+    QVERIFY2(!message.contains("floating") && !outcome.contains("floating"), qPrintable(message));
+    if (area == "не учтено") {
+        QCOMPARE("Ошибка: " + message, outcome);
+        // The field the fault is in is marked beside its label and named to a screen reader.
+        QCOMPARE(field->accessibleDescription(), message);
+        const QString csv =
+            QString::fromStdString(ScheduleCsv(w->model()->schedule(), w->model()->tracedAll()));
+        QVERIFY2(csv.contains(message) && !csv.contains("floating"), qPrintable(csv));
+    }
 }
 
 void TestScheduleWindow::editorIsMadeFromTheDescription() {
@@ -295,9 +362,385 @@ void TestScheduleWindow::totalsByGroupAndLeftOut() {
                      "    Санитарные приборы и радиаторы: 7,50 м² = 0,0750 × 100 м², строк 2, "
                      "не учтено строк с ошибкой: 1"));
     QCOMPARE(Cell(w, 3, ScheduleModel::Message), QString("неизвестный калькулятор «nosuchunit»"));
-    QCOMPARE(w->totals()->accessibleName(), QString("Итоги ведомости"));
     QCOMPARE(w->table()->accessibleName(), QString("Строки ведомости"));
     QCOMPARE(w->editor()->accessibleName(), QString("Строка ведомости"));
+}
+
+// A screen reader hears the figures, not only what the label is: the totals, a row's outcome, and
+// a failed row's state with its number (through the accessibility interface, as a reader asks).
+void TestScheduleWindow::screenReaderHearsTheFigures() {
+    ScheduleWindow* w = NewScheduleWindow();
+    w->show();
+    w->appendRow(Row("moika", {{"Edit2", "2,5"}}));
+    w->appendRow(Row("moika", {{"Edit2", "1,2,3"}}));
+    auto hear = [](QObject* o, QAccessible::Text t) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
+        return a ? a->text(t) : QString("<none>");
+    };
+    QCOMPARE(hear(w->totals(), QAccessible::Name), w->totalsText());
+    QVERIFY(w->totalsText().startsWith("Итого: 5,00 м²"));
+    QCOMPARE(hear(w->totals(), QAccessible::Description), QString("Итоги ведомости"));
+    w->table()->selectionModel()->setCurrentIndex(
+        w->model()->index(0, ScheduleModel::Mark),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QCOMPARE(hear(w->editor()->outcome(), QAccessible::Name), QString("Площадь окраски: 5 м²"));
+    QCOMPARE(hear(w->editor()->outcome(), QAccessible::Description), QString("Результат строки"));
+    // The failed row's state in the row itself: its number cell says it, tinted and marked by an icon.
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(w->table());
+    QVERIFY(table && table->tableInterface());
+    QAccessibleInterface* number = table->tableInterface()->cellAt(1, ScheduleModel::Number);
+    QVERIFY(number);
+    QVERIFY2(number->text(QAccessible::Name).startsWith("2, ошибка: площадь горизонтальной проекции"),
+             qPrintable(number->text(QAccessible::Name)));
+    QVERIFY(!w->model()->index(1, ScheduleModel::Number).data(Qt::DecorationRole).isNull());
+    QVERIFY(!w->model()->index(1, ScheduleModel::Mark).data(Qt::BackgroundRole).isNull());
+    QVERIFY(w->model()->index(0, ScheduleModel::Mark).data(Qt::BackgroundRole).isNull());
+}
+
+// Ctrl+Z in an editor's field undoes the window's step, not the field's own history: the row, the
+// field and the menu stay one story, and the step can be redone.
+void TestScheduleWindow::undoInAFieldIsTheWindowsUndo() {
+    ScheduleWindow* w = NewScheduleWindow();
+    testing_support::ShowActive(w);
+    w->insertRow("moika");
+    QLineEdit* field = w->editor()->field("Edit2");
+    field->setFocus();
+    QTest::keyClicks(field, "12,5");
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("25"));
+    auto* undo = w->findChild<QAction*>("undo");
+    auto* redo = w->findChild<QAction*>("redo");
+    const int steps = w->undoStack()->index();
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w->undoStack()->index(), steps - 1);
+    QCOMPARE(field->text(), QString());
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("0"));
+    QVERIFY(redo->isEnabled());
+    QCOMPARE(redo->text(), QString("&Повторить правку строки 1"));
+    QCOMPARE(undo->text(), QString("&Отменить вставку строки"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->text(), QString("12,5"));
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("25"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString("12,5"));
+    QCOMPARE(w->undoStack()->index(), steps);
+    // The header's fields share the same history.
+    QLineEdit* object = w->findChild<QLineEdit*>("object");
+    object->setFocus();
+    QTest::keyClicks(object, "Dom");
+    QTest::keyClick(object, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(object->text(), QString());
+    QCOMPARE(w->undoStack()->index(), steps);
+    // The field's menu offers no undo of its own.
+    QStringList items;
+    QTimer::singleShot(0, [&items] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions()) items << a->text();
+            menu->close();
+        }
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), field->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(field, &menuEvent);
+    QVERIFY2(items.size() > 3 && items.filter("Ctrl+V").size() == 1, qPrintable(items.join('|')));
+    QVERIFY2(items.filter("Ctrl+Z").isEmpty() && items.filter("Ctrl+Y").isEmpty(),
+             qPrintable(items.join('|')));
+}
+
+// Ctrl+Home/End move the highlight with the current row, so that the editor, Del, Ctrl+D, Alt+arrows
+// and Ctrl+E all act on the rows seen highlighted.
+void TestScheduleWindow::keysActOnTheHighlightedRows() {
+    ScheduleWindow* w = NewScheduleWindow();
+    testing_support::ShowActive(w);
+    for (const char* mark : {"A", "B", "C", "D"}) w->appendRow(Row("moika", {{"Edit2", "1"}}, {}, mark));
+    auto marks = [w] {
+        QStringList m;
+        for (int i = 0; i < w->model()->size(); ++i) m << Cell(w, i, ScheduleModel::Mark);
+        return m.join("");
+    };
+    auto highlighted = [w] {
+        QStringList m;
+        for (const QModelIndex& i : w->table()->selectionModel()->selectedRows(ScheduleModel::Mark))
+            m << i.data().toString();
+        m.sort();
+        return m.join("");
+    };
+    w->table()->setFocus();
+    w->table()->selectionModel()->setCurrentIndex(
+        w->model()->index(2, ScheduleModel::Mark),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::keyClick(w->table(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(highlighted(), QString("A"));
+    QCOMPARE(w->editor()->markField()->text(), QString("A"));
+    QTest::keyClick(w->table(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(highlighted(), QString("D"));
+    QCOMPARE(w->editor()->markField()->text(), QString("D"));
+    QTest::keyClick(w->table(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(marks(), QString("ABDC"));
+    QCOMPARE(highlighted(), QString("D"));
+    // Two rows highlighted move together, and the current row is one of them.
+    QTest::keyClick(w->table(), Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(highlighted(), QString("BD"));
+    QTest::keyClick(w->table(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(marks(), QString("BDAC"));
+    QCOMPARE(highlighted(), QString("BD"));
+    QVERIFY(w->table()->selectionModel()->isRowSelected(w->table()->currentIndex().row(), QModelIndex()));
+    QTest::keyClick(w->table(), Qt::Key_Delete);
+    QCOMPARE(marks(), QString("AC"));
+    w->undoStack()->undo();
+    QCOMPARE(marks(), QString("BDAC"));
+    w->undoStack()->undo();
+    QCOMPARE(marks(), QString("ABDC"));
+    // A Ctrl+click that unhighlights the current row hands the current place to a highlighted row.
+    w->table()->selectionModel()->select(w->model()->index(3, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->table()->selectionModel()->setCurrentIndex(w->model()->index(3, ScheduleModel::Mark),
+                                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    QVERIFY(w->table()->selectionModel()->isRowSelected(w->table()->currentIndex().row(), QModelIndex()));
+    QCOMPARE(w->editor()->markField()->text(),
+             Cell(w, w->table()->currentIndex().row(), ScheduleModel::Mark));
+}
+
+// A box or a field taking the focus never shifts the editor's pane sideways: nothing in the editor is
+// wider than its pane, the long condition texts wrap.
+void TestScheduleWindow::editorNeverScrollsSideways() {
+    ScheduleWindow* w = NewScheduleWindow();
+    w->resize(1000, 640);
+    testing_support::ShowActive(w);
+    for (const char* unit : {"kalkulyat61", "oknasparen", "dverigluhie", "oknarazdvizh"}) {
+        w->insertRow(unit);
+        auto* pane = w->findChild<QScrollArea*>();
+        QVERIFY(pane);
+        QApplication::processEvents();
+        QVERIFY2(w->editor()->width() <= pane->viewport()->width(),
+                 qPrintable(QString("%1: editor %2 > pane %3")
+                                .arg(unit)
+                                .arg(w->editor()->width())
+                                .arg(pane->viewport()->width())));
+        for (QWidget* child : w->editor()->findChildren<QWidget*>()) {
+            if (!child->isVisible() || !(qobject_cast<QCheckBox*>(child) || qobject_cast<QLineEdit*>(child)))
+                continue;
+            child->setFocus();
+            QApplication::processEvents();
+            QCOMPARE(pane->horizontalScrollBar()->value(), 0);
+            const QRect r(child->mapTo(w->editor(), QPoint(0, 0)), child->size());
+            QVERIFY2(r.right() < pane->viewport()->width(), qPrintable(child->objectName()));
+        }
+        // A box's text wraps to lines rather than running past the pane, and a click on its text ticks it.
+        QCheckBox* box = w->editor()->box("CheckBox1");
+        if (box && box->fontMetrics().horizontalAdvance(box->text()) > box->width())
+            QVERIFY(box->height() > 2 * box->fontMetrics().height());
+    }
+    QCheckBox* box = w->editor()->box("CheckBox1");
+    const bool was = box->isChecked();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+    QCOMPARE(box->isChecked(), !was);
+}
+
+// Bulk changes of many rows are one change of the model and of the selection (10,000 rows selected
+// once, not one by one), and putting deleted rows back recomputes none of them.
+void TestScheduleWindow::bulkChangesAreOneModelOperation() {
+    const QString path = dir_.filePath("bulk.paintcalc");
+    Schedule s;
+    for (int i = 0; i < 10000; ++i)
+        s.rows.push_back(Row("oknarazdvizh", {{"Edit2", "1,5*1,2"}, {"Edit3", "2"}}, {"CheckBox1"}, "ОК"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(WriteSchedule(s)));
+    }
+    ScheduleWindow* w = OpenScheduleFile(path);
+    QVERIFY(w);
+    testing_support::ShowActive(w);
+    const QString total = w->totalsText();
+    QSignalSpy inserted(w->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy selection(w->table()->selectionModel(), &QItemSelectionModel::selectionChanged);
+    w->table()->setFocus();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(w->table(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->table(), Qt::Key_D, Qt::ControlModifier);
+    QApplication::processEvents();
+    const qint64 duplicate = clock.restart();
+    qInfo("10,000 rows: Ctrl+A Ctrl+D %lld ms", duplicate);
+    QCOMPARE(w->model()->size(), 20000);
+    QCOMPARE(inserted.size(), 1);
+    QVERIFY2(selection.size() <= 3, qPrintable(QString::number(selection.size())));
+    QCOMPARE(w->table()->selectionModel()->selectedRows().size(), 10000);
+    QCOMPARE(w->table()->selectionModel()->selectedRows().first().row(), 10000);
+    QVERIFY(w->totalsText().startsWith("Итого: 100800,00 м²"));
+    QSignalSpy removed(w->model(), &QAbstractItemModel::rowsRemoved);
+    QTest::keyClick(w->table(), Qt::Key_Delete);
+    QApplication::processEvents();
+    const qint64 remove = clock.restart();
+    qInfo("10,000 rows: Del %lld ms", remove);
+    QCOMPARE(w->model()->size(), 10000);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(w->totalsText(), total);
+    // Every other row deleted: one change however spread the rows are; undo puts each back in its place.
+    QItemSelection spread;
+    for (int r = 0; r < 10000; r += 2) spread.select(w->model()->index(r, 0), w->model()->index(r, 0));
+    w->table()->selectionModel()->select(spread,
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w->model()->setData(w->model()->index(1, ScheduleModel::Mark), "second", Qt::EditRole);
+    clock.restart();
+    w->deleteRows();
+    const qint64 spreadRemove = clock.restart();
+    QCOMPARE(w->model()->size(), 5000);
+    QCOMPARE(Cell(w, 0, ScheduleModel::Mark), QString("second"));
+    w->undoStack()->undo();
+    const qint64 spreadUndo = clock.restart();
+    QCOMPARE(w->model()->size(), 10000);
+    QCOMPARE(Cell(w, 1, ScheduleModel::Mark), QString("second"));
+    QCOMPARE(Cell(w, 2, ScheduleModel::Mark), QString("ОК"));
+    QCOMPARE(w->totalsText(), total);
+    qInfo("10,000 rows: every other row deleted %lld ms, put back %lld ms", spreadRemove, spreadUndo);
+}
+
+// A mark longer than a line edit's default limit is neither cut by an edit in the window nor by the
+// table's own editor; a text of megabytes (a file's) is shown cut, kept whole, and the window paints
+// it at once.
+void TestScheduleWindow::longTextsAreKeptAndShownInTime() {
+    ScheduleWindow* w = NewScheduleWindow();
+    testing_support::ShowActive(w);
+    const std::string mark(40003, 'M');
+    w->appendRow(Row("moika", {{"Edit2", "1"}}, {}, ""));
+    if (auto* opened = w->table()->viewport()->findChild<QLineEdit*>())  // the mark open for typing
+        QTest::keyClick(opened, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w->table()->viewport()->findChild<QLineEdit*>());
+    w->model()->setData(w->model()->index(0, ScheduleModel::Mark), QString::fromStdString(mark),
+                        Qt::EditRole);
+    QCOMPARE(w->editor()->markField()->text().size(), 40003);
+    w->editor()->markField()->setFocus();
+    w->editor()->markField()->end(false);
+    QTest::keyClicks(w->editor()->markField(), "X");
+    QCOMPARE(w->model()->row(0).mark, mark + "X");
+    // The table's own editor of the mark takes it whole too.
+    w->table()->edit(w->model()->index(0, ScheduleModel::Mark));
+    auto* cellEditor = w->table()->viewport()->findChild<QLineEdit*>();
+    QVERIFY(cellEditor);
+    QCOMPARE(cellEditor->text().size(), 40004);
+    cellEditor->end(false);
+    QTest::keyClicks(cellEditor, "Y");
+    QCOMPARE(cellEditor->text().size(), 40005);
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    QApplication::processEvents();  // the delegate commits a moment later
+    QCOMPARE(w->model()->row(0).mark.size(), mark.size() + 2);
+    QCOMPARE(w->model()->row(0).mark.substr(mark.size() - 2), std::string("MMXY"));
+
+    // Megabytes in a mark and in a measurement that is no number: painted in a moment, kept whole.
+    const std::string huge(20 * 1000 * 1000, 'H');
+    const std::string deep = std::string(1000000, '(') + "1" + std::string(1000000, ')');
+    QElapsedTimer clock;
+    clock.start();
+    w->appendRow(Row("moika", {{"Edit2", deep}}, {}, huge.c_str()));
+    w->repaint();
+    QApplication::processEvents();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(Cell(w, 1, ScheduleModel::Mark).size() < 1000);
+    QVERIFY(Cell(w, 1, ScheduleModel::Measurement).size() < 1000);
+    QVERIFY(Cell(w, 1, ScheduleModel::Message).size() < 1000);
+    QVERIFY(w->editor()->outcomeText().size() < 3000);
+    QVERIFY(w->editor()->traceText().size() < 3000);
+    QVERIFY(w->editor()->markField()->isReadOnly());
+    QCOMPARE(w->model()->row(1).mark.size(), huge.size());
+    QCOMPARE(std::string(w->model()->row(1).field("Edit2")), deep);
+    QVERIFY(!(w->model()->flags(w->model()->index(1, ScheduleModel::Mark)) & Qt::ItemIsEditable));
+    // A file's unknown unit of megabytes: its element and message cut as well, the row kept.
+    w->appendRow(Row(huge.c_str(), {{"Edit2", "1"}}));
+    QVERIFY(Cell(w, 2, ScheduleModel::Element).size() < 1000);
+    QVERIFY(Cell(w, 2, ScheduleModel::Message).startsWith("неизвестный калькулятор «HHH"));
+    QVERIFY(Cell(w, 2, ScheduleModel::Message).size() < 1000);
+    QCOMPARE(w->model()->row(2).unit.size(), huge.size());
+}
+
+// The row count stays in the status bar whatever a menu says there; an empty schedule says how to
+// add a row; the insert menu names each element whole.
+void TestScheduleWindow::statusBarAndEmptyHint() {
+    ScheduleWindow* w = NewScheduleWindow();
+    testing_support::ShowActive(w);
+    QVERIFY(w->editor()->hint()->isVisible());
+    QVERIFY(w->editor()->hint()->text().contains("Добавить в ведомость"));
+    w->appendRow(Row("moika", {{"Edit2", "1"}}));
+    QVERIFY(!w->editor()->hint()->isVisible());
+    w->statusBar()->showMessage("Подсказка пункта меню");
+    auto* count = w->statusBar()->findChild<QLabel*>("rowCount");
+    QVERIFY(count);
+    QVERIFY(count->isVisible());
+    QCOMPARE(count->text(), QString("Строк: 1"));
+    QMenu* insert = nullptr;
+    for (QMenu* m : w->findChildren<QMenu*>())
+        if (m->title() == "&Вставить строку") insert = m;
+    QVERIFY(insert);
+    QStringList names;
+    for (QAction* a : insert->actions()) names << a->text();
+    QCOMPARE(names.size(), 26);
+    QVERIFY(names.contains("труб без фасонных частей"));
+    QVERIFY(names.contains("оконных проемов с раздельными переплетами"));
+    QVERIFY(!names.contains("труб"));
+}
+
+// The window on a real screen under a window manager (tests/schedule_layout_xvfb_test.sh runs this at
+// 1366x768, 1280x1024 and 1920x1080): the mark, the element, the measurement as typed, the factors and
+// the area seen together without scrolling sideways, the area and its title whole; the editor's texts
+// wrapped inside its pane, never cut on the right.
+void TestScheduleWindow::layoutFitsTheScreen() {
+    if (qEnvironmentVariableIsEmpty("PAINTCALC_LAYOUT_TEST"))
+        QSKIP("run under Xvfb by schedule_layout_xvfb_test.sh");
+    ScheduleWindow* w = OpenScheduleFile(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc");
+    QVERIFY(w);
+    testing_support::ShowActive(w);
+    QTest::qWait(300);
+    const QRect screen = w->screen()->availableGeometry();
+    const QString size = QString("%1x%2").arg(w->screen()->size().width()).arg(w->screen()->size().height());
+    QVERIFY2(screen.contains(w->frameGeometry()), qPrintable(size));
+    QTableView* table = w->table();
+    QHeaderView* header = table->horizontalHeader();
+    const int viewport = table->viewport()->width();
+    for (int c : {ScheduleModel::Number, ScheduleModel::Mark, ScheduleModel::Element,
+                  ScheduleModel::Measurement, ScheduleModel::Factors, ScheduleModel::Area}) {
+        const int right = header->sectionViewportPosition(c) + header->sectionSize(c);
+        QVERIFY2(
+            header->sectionViewportPosition(c) >= 0 && right <= viewport,
+            qPrintable(QString("%1: column %2 ends at %3 of %4").arg(size).arg(c).arg(right).arg(viewport)));
+    }
+    QCOMPARE(table->horizontalScrollBar()->value(), 0);
+    // The area and its title whole; the measurement of the first rows as typed, whole.
+    const QFontMetrics fm = table->fontMetrics();
+    QVERIFY2(header->sectionSizeHint(ScheduleModel::Area) <= header->sectionSize(ScheduleModel::Area),
+             qPrintable(size));
+    for (int r = 0; r < 3; ++r) {
+        const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        for (int c : {ScheduleModel::Area, ScheduleModel::Measurement}) {
+            const QString text = Cell(w, r, c);
+            QVERIFY2(fm.horizontalAdvance(text) + margins <= header->sectionSize(c),
+                     qPrintable(QString("%1: «%2» in %3 px").arg(size, text).arg(header->sectionSize(c))));
+        }
+    }
+    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("30,24"));
+    // The editor: nothing beyond its pane's right edge, no sideways scrolling, the trace wrapped.
+    auto* pane = w->findChild<QScrollArea*>();
+    QVERIFY(pane);
+    QVERIFY(!pane->horizontalScrollBar()->isVisible());
+    for (QWidget* child : w->editor()->findChildren<QWidget*>()) {
+        if (!child->isVisible() || child->parentWidget() == nullptr || qobject_cast<QScrollBar*>(child))
+            continue;
+        if (!(qobject_cast<QLabel*>(child) || qobject_cast<QCheckBox*>(child) ||
+              qobject_cast<QLineEdit*>(child) || qobject_cast<QPlainTextEdit*>(child)))
+            continue;
+        const QRect r(child->mapTo(w->editor(), QPoint(0, 0)), child->size());
+        QVERIFY2(r.right() < pane->viewport()->width(),
+                 qPrintable(QString("%1: %2 «%3» ends at %4 of %5")
+                                .arg(size, child->metaObject()->className(), child->objectName())
+                                .arg(r.right())
+                                .arg(pane->viewport()->width())));
+    }
+    auto* trace = w->editor()->findChild<QPlainTextEdit*>("trace");
+    QVERIFY(!trace->horizontalScrollBar()->isVisible());
+    qInfo("%s: window %dx%d, table %d px, editor %d px, columns %d/%d/%d/%d/%d/%d", qPrintable(size),
+          w->width(), w->height(), table->width(), pane->width(), header->sectionSize(0),
+          header->sectionSize(1), header->sectionSize(2), header->sectionSize(3), header->sectionSize(4),
+          header->sectionSize(5));
 }
 
 void TestScheduleWindow::copyRowsAsTsvAndHtml() {
@@ -308,7 +751,7 @@ void TestScheduleWindow::copyRowsAsTsvAndHtml() {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     QCOMPARE(
         mime->text(),
-        QString("1\tM<1>\tмоек и раковин\tплощадь горизонтальной проекции моек и раковин: 2,5\t\t×2\t5\t\n"));
+        QString("1\tM<1>\tмоек и раковин\tплощадь горизонтальной проекции моек и раковин: 2,5\t×2\t5\t\t\n"));
     QVERIFY(mime->html().startsWith("<table><tr><td>1</td><td>M&lt;1&gt;</td>"));
 }
 

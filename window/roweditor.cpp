@@ -1,15 +1,24 @@
 #include "window/roweditor.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 #include "frame/form.h"
+#include "window/schedulemodel.h"
 
 namespace paintcalc {
 
@@ -26,21 +35,125 @@ bool IsResult(const CalculatorDef& def, const std::string& name) {
 QString LabelOf(const CalculatorDef* def, const std::string& name) {
     if (def)
         if (const Control* c = def->find(name); c && !c->describe.empty()) return Q(c->describe);
-    return Q(name);
+    return Q(Clipped(name, 200));
 }
 
+// The most of a text a label or the trace shows: a label lays out and wraps all of its text at
+// every change of size.
+constexpr std::size_t kShownBytes = 2000;
+
+QString Shown(std::string_view s) {
+    return Q(Clipped(s, kShownBytes));
+}
+
+// A condition's box whose text wraps to the width it is given, so that the editor never grows
+// wider than its pane: the box square at the top left, the text beside it in lines.
+class WrapCheckBox : public QCheckBox {
+  public:
+    WrapCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QRect text = textRect(QRect(0, 0, width, 1 << 20));
+        const int lines = fontMetrics().boundingRect(text, kFlags, this->text()).height();
+        return std::max(indicator().height(), lines) + 2;
+    }
+    QSize sizeHint() const override {
+        const int width = textLeft() + std::min(fontMetrics().horizontalAdvance(text()) + 4,
+                                                fontMetrics().averageCharWidth() * 60);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override {
+        return {textLeft() + fontMetrics().averageCharWidth() * 10, indicator().height()};
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect = indicator();
+        p.drawPrimitive(QStyle::PE_IndicatorCheckBox, option);
+        const QRect text = textRect(rect());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(text, kFlags, this->text());
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = p.boundingRect(text, kFlags, this->text()).adjusted(-1, 0, 1, 0);
+            p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+  private:
+    static constexpr int kFlags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
+    QRect indicator() const {
+        const int w = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this);
+        const int h = style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, this);
+        return {0, std::max(0, (fontMetrics().height() - h) / 2) + 1, w, h};
+    }
+    int textLeft() const {
+        return indicator().width() + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    }
+    QRect textRect(const QRect& r) const { return r.adjusted(textLeft(), 1, 0, -1); }
+};
+
+// Routes the undo keys of a line edit to the window (see ShareUndo).
+class UndoKeys : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Not taken here: the window's own shortcuts see the keys, and the line edit does not.
+            if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+                key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
+                key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)) {
+                event->ignore();
+                return true;
+            }
+        } else if (event->type() == QEvent::ContextMenu) {
+            auto* edit = static_cast<QLineEdit*>(watched);
+            std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+            // The line edit's own undo and redo items, known by the keys written beside them.
+            QStringList keys;
+            for (auto standard : {QKeySequence::Undo, QKeySequence::Redo})
+                for (const QKeySequence& k : QKeySequence::keyBindings(standard))
+                    keys << QLatin1Char('\t') + k.toString(QKeySequence::NativeText);
+            for (QAction* a : menu->actions())
+                if (std::any_of(keys.begin(), keys.end(),
+                                [a](const QString& k) { return a->text().endsWith(k); }))
+                    menu->removeAction(a);
+            if (!menu->actions().isEmpty() && menu->actions().first()->isSeparator())
+                menu->removeAction(menu->actions().first());
+            menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+void ShareUndo(QLineEdit* edit) {
+    edit->installEventFilter(new UndoKeys(edit));
+}
 
 QString TraceText(const ScheduleRow& row, const RowResult& r) {
     QStringList lines;
     for (const auto& [field, value] : r.resolved)
-        lines << QStringLiteral("%1 %2 = %3")
-                     .arg(LabelOf(r.def, field), Q(std::string(row.field(field))), Q(value));
+        lines << QStringLiteral("%1: %2 = %3")
+                     .arg(Shown(ControlLabel(r, field)), Shown(row.field(field)), Shown(value));
     for (const TraceStep& step : r.trace.steps) {
-        lines << QStringLiteral("%1 %2 = %3 → %4")
-                     .arg(LabelOf(r.def, step.field), Q(step.expression), Q(step.unrounded), Q(step.shown));
+        lines << QStringLiteral("%1: %2 = %3 → %4")
+                     .arg(Shown(ControlLabel(r, step.field)), Shown(step.expression), Q(step.unrounded),
+                          Q(step.shown));
         for (const TraceFactor& f : step.because)
-            lines << QStringLiteral("    ×%1: %2").arg(Q(f.factor), Q(f.reason));
+            lines << QStringLiteral("    ×%1: %2").arg(Q(f.factor), Shown(f.reason));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -62,13 +175,17 @@ RowEditor::RowEditor(QWidget* parent) : QWidget(parent) {
     outcome_->setWordWrap(true);
     outcome_->setTextFormat(Qt::PlainText);
     outcome_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    outcome_->setAccessibleName(QStringLiteral("Результат строки"));
+    // The name a screen reader speaks is the label's text, the figures; what it is, is said apart.
+    outcome_->setAccessibleDescription(QStringLiteral("Результат строки"));
     layout->addWidget(outcome_);
     trace_ = new QPlainTextEdit(this);
     trace_->setObjectName(QStringLiteral("trace"));
     trace_->setReadOnly(true);
     trace_->setAccessibleName(QStringLiteral("Ход расчета"));
     trace_->setTabChangesFocus(true);
+    trace_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    trace_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    trace_->setMinimumHeight(fontMetrics().height() * 4);
     layout->addWidget(trace_, 1);
     calculator_ = new QPushButton(QStringLiteral("Править в калькуляторе"), this);
     calculator_->setObjectName(QStringLiteral("openInCalculator"));
@@ -76,6 +193,15 @@ RowEditor::RowEditor(QWidget* parent) : QWidget(parent) {
         if (openInCalculator) openInCalculator();
     });
     layout->addWidget(calculator_);
+    hint_ = new QLabel(
+        QStringLiteral("В ведомости нет строк. Добавьте строку: меню «Правка» → «Вставить строку» и "
+                       "элемент, или клавиша Insert в таблице; либо в окне калькулятора введите обмер "
+                       "и выберите «Файл» → «Добавить в ведомость» (Ctrl+Shift+S)."),
+        this);
+    hint_->setObjectName(QStringLiteral("hint"));
+    hint_->setWordWrap(true);
+    layout->addWidget(hint_);
+    layout->addStretch(0);
     show(nullptr, nullptr);
 }
 
@@ -88,26 +214,43 @@ void RowEditor::rebuild(const CalculatorDef* def) {
     boxes_.clear();
     fieldsBox_ = new QWidget(this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, fieldsBox_);
-    form_ = new QFormLayout(fieldsBox_);
+    // Each label above its field, both as wide as the pane whatever the label's length; the labels
+    // and the boxes' texts wrap.
+    form_ = new QVBoxLayout(fieldsBox_);
     form_->setContentsMargins(0, 0, 0, 0);
+    auto addRow = [this](QLabel* label, QWidget* field) {
+        label->setWordWrap(true);
+        label->setBuddy(field);
+        form_->addWidget(label);
+        form_->addWidget(field);
+        form_->addSpacing(2);
+    };
+    auto lineEdit = [this] {
+        auto* e = new QLineEdit(fieldsBox_);
+        // No limit of its own (the default 32767 cuts a long mark): a text too long to edit in time is
+        // shown read-only (show), and whatever is pasted is kept whole.
+        e->setMaxLength(std::numeric_limits<int>::max());
+        ShareUndo(e);
+        return e;
+    };
 
-    mark_ = new QLineEdit(fieldsBox_);
+    mark_ = lineEdit();
     mark_->setObjectName(QStringLiteral("mark"));
     mark_->setAccessibleName(QStringLiteral("Марка"));
-    form_->addRow(QStringLiteral("&Марка:"), mark_);
+    addRow(new QLabel(QStringLiteral("&Марка:"), fieldsBox_), mark_);
     connect(mark_, &QLineEdit::textEdited, this, [this](const QString& t) {
         row_.mark = t.toStdString();
         changed(QStringLiteral("mark"));
     });
 
-    auto addField = [this](const std::string& name, const QString& label) {
-        auto* e = new QLineEdit(fieldsBox_);
+    auto addField = [this, lineEdit, addRow](const std::string& name, const QString& label) {
+        auto* e = lineEdit();
         e->setObjectName(Q(name));
         e->setAccessibleName(label);
         auto* l = new QLabel(label, fieldsBox_);
         l->setWordWrap(true);
         l->setBuddy(e);
-        form_->addRow(l, e);
+        addRow(l, e);
         fields_.push_back(e);
         fieldLabels_.push_back(l);
         connect(e, &QLineEdit::textEdited, this, [this, name](const QString& t) {
@@ -127,9 +270,9 @@ void RowEditor::rebuild(const CalculatorDef* def) {
                 addField(c.name, LabelOf(def, c.name));
         for (const Control& c : def->controls) {
             if (c.kind != ControlKind::CheckBox || def->find(c.name) != &c) continue;
-            auto* b = new QCheckBox(LabelOf(def, c.name), fieldsBox_);
+            auto* b = new WrapCheckBox(LabelOf(def, c.name), fieldsBox_);
             b->setObjectName(Q(c.name));
-            form_->addRow(b);
+            form_->addWidget(b);
             boxes_.push_back(b);
             const std::string name = c.name;
             connect(b, &QCheckBox::toggled, this, [this, name](bool on) {
@@ -141,10 +284,10 @@ void RowEditor::rebuild(const CalculatorDef* def) {
     } else {
         for (const auto& [name, text] : row_.fields) addField(name, Q(name));
     }
-    note_ = new QLineEdit(fieldsBox_);
+    note_ = lineEdit();
     note_->setObjectName(QStringLiteral("note"));
     note_->setAccessibleName(QStringLiteral("Примечание"));
-    form_->addRow(QStringLiteral("&Примечание:"), note_);
+    addRow(new QLabel(QStringLiteral("&Примечание:"), fieldsBox_), note_);
     connect(note_, &QLineEdit::textEdited, this, [this](const QString& t) {
         row_.note = t.toStdString();
         changed(QStringLiteral("note"));
@@ -162,26 +305,36 @@ void RowEditor::show(const ScheduleRow* row, const RowResult* result) {
     outcome_->setVisible(any);
     trace_->setVisible(any);
     calculator_->setVisible(any);
+    hint_->setVisible(!any);
     if (!any) return;
     const bool sameUnit = rebuilt_ && row_.unit == row->unit && def_ == result->def;
     row_ = *row;
     updating_ = true;
     if (!sameUnit) rebuild(result->def);
-    title_->setText(Q(ElementText(*row, *result)));
-    auto setText = [](QLineEdit* e, const QString& t) {
+    title_->setText(Q(ElementText(*row, *result, kShownBytes)));
+    auto setText = [](QLineEdit* e, std::string_view text) {
+        // A text longer than a line edit can lay out in time (never typed: a file's) is shown cut
+        // and read-only; the row keeps it whole.
+        const bool editable = text.size() <= static_cast<std::size_t>(ScheduleModel::kLongestEditable);
+        const QString t = editable ? Q(std::string(text)) : Shown(text);
+        e->setReadOnly(!editable);
+        e->setToolTip(editable ? QString()
+                               : QStringLiteral("Текст слишком длинный для правки здесь (%1 байт); "
+                                                "в ведомости он хранится целиком.")
+                                     .arg(text.size()));
         if (e->text() != t) e->setText(t);  // the cursor of a field being typed in stays
     };
-    setText(mark_, Q(row->mark));
-    setText(note_, Q(row->note));
+    setText(mark_, row->mark);
+    setText(note_, row->note);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         QLineEdit* e = fields_[i];
         const std::string name = e->objectName().toStdString();
-        setText(e, Q(std::string(row->field(name))));
+        setText(e, row->field(name));
         // The field the row's fault concerns is marked beside its label, and says why.
         const bool faulty = !result->counted() && result->field == name;
         const QString label = LabelOf(def_, name);
         fieldLabels_[i]->setText(faulty ? QStringLiteral("⚠ ") + label : label);
-        e->setAccessibleDescription(faulty ? Q(result->message) : QString());
+        e->setAccessibleDescription(faulty ? Shown(result->message) : QString());
     }
     for (QCheckBox* b : boxes_) b->setChecked(row->ticked(b->objectName().toStdString()));
     updating_ = false;
@@ -205,7 +358,7 @@ QCheckBox* RowEditor::box(const QString& name) const {
 
 QString RowEditor::outcomeText() const {
     const RowResult& r = lastResult_;
-    if (!r.counted()) return QStringLiteral("Ошибка: ") + Q(r.message);
+    if (!r.counted()) return QStringLiteral("Ошибка: ") + Shown(r.message);
     QStringList lines{QStringLiteral("Площадь окраски: %1 м²").arg(Q(r.area))};
     for (const auto& [field, text] : r.outcome.results)
         if (field != r.areaField) lines << QStringLiteral("%1 %2").arg(LabelOf(r.def, field), Q(text));

@@ -13,13 +13,17 @@
 #include "schedule/document.h"
 
 class QCheckBox;
-class QFormLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace paintcalc {
+
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in the line edit reach the window's undo stack instead of the
+// line edit's own history, and its menu has no undo of its own: one history for all typing.
+void ShareUndo(QLineEdit* edit);
 
 class RowEditor : public QWidget {
   public:
@@ -37,6 +41,8 @@ class RowEditor : public QWidget {
     QLineEdit* markField() const { return mark_; }
     QString outcomeText() const;
     QString traceText() const;
+    QLabel* outcome() const { return outcome_; }
+    QLabel* hint() const { return hint_; }
 
   private:
     void rebuild(const CalculatorDef* def);
@@ -45,7 +51,7 @@ class RowEditor : public QWidget {
     bool rebuilt_ = false;
     ScheduleRow row_;
     bool updating_ = false;
-    QFormLayout* form_ = nullptr;
+    QVBoxLayout* form_ = nullptr;
     QWidget* fieldsBox_ = nullptr;
     QLabel* title_ = nullptr;
     QLineEdit* mark_ = nullptr;
@@ -54,6 +60,7 @@ class RowEditor : public QWidget {
     std::vector<QLabel*> fieldLabels_;
     std::vector<QCheckBox*> boxes_;
     QLabel* outcome_ = nullptr;
+    QLabel* hint_ = nullptr;  // what to do while there is no row
     QPlainTextEdit* trace_ = nullptr;
     QPushButton* calculator_ = nullptr;
     RowResult lastResult_;

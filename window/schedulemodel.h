@@ -16,7 +16,21 @@ class ScheduleModel : public QAbstractTableModel {
     Q_OBJECT
 
   public:
-    enum Column { Number, Mark, Element, Measurement, Conditions, Factors, Area, Message, ColumnCount };
+    // The columns a reader needs together come first: the mark, the element, the measurement as
+    // typed, the factors and the area; the conditions and the message follow.
+    enum Column { Number, Mark, Element, Measurement, Factors, Area, Conditions, Message, ColumnCount };
+
+    // Rows taken out or copied with their computed results, so that putting them back, or in as
+    // copies, recomputes nothing.
+    struct Block {
+        std::vector<ScheduleRow> rows;
+        std::vector<RowResult> results;
+        std::vector<bool> traced;
+    };
+
+    // The longest text a line edit is given for editing: longer ones (a file's, never typed) are
+    // shown cut and kept whole, as laying out a line of millions of characters freezes the window.
+    static constexpr int kLongestEditable = 200000;
 
     explicit ScheduleModel(QObject* parent = nullptr);
 
@@ -38,6 +52,14 @@ class ScheduleModel : public QAbstractTableModel {
     void insertRowsAt(int i, std::vector<ScheduleRow> rows);
     std::vector<ScheduleRow> takeRows(int i, int count);
     void moveRow(int from, int to);
+    // Copies of rows (ascending), with their results.
+    Block copyOf(const std::vector<int>& rows) const;
+    // The rows put in at i, their results taken as they are (computed where a block has none).
+    void insertBlock(int i, Block block);
+    // Rows (ascending, any spread) taken out in one change of the model, each run of adjacent
+    // rows as one block with the row it stood at; put back by restoreRuns.
+    std::vector<std::pair<int, Block>> removeRuns(const std::vector<int>& rows);
+    void restoreRuns(std::vector<std::pair<int, Block>> runs);
     void setHeader(ScheduleHeader header);
     // Before a save: every row's stored values become the recomputed ones.
     void acceptAll();
@@ -62,6 +84,7 @@ class ScheduleModel : public QAbstractTableModel {
 
   private:
     void renumberFrom(int row);
+    QString displayText(int row, int column) const;
     Schedule schedule_;
     mutable ComputedSchedule computed_;
     mutable std::vector<bool> traced_;  // by row: its result holds its trace

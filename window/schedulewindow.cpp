@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -34,6 +36,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QUndoCommand>
@@ -41,6 +44,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 #include "frame/boxes.h"
 #include "frame/jpeg.h"
@@ -70,7 +74,7 @@ class RowEditCommand : public QUndoCommand {
   public:
     RowEditCommand(ScheduleModel* model, int row, ScheduleRow after, QString key)
         : model_(model), row_(row), before_(model->row(row)), after_(std::move(after)), key_(std::move(key)) {
-        setText(QStringLiteral("правка строки %1").arg(row + 1));
+        setText(QStringLiteral("правку строки %1").arg(row + 1));
     }
     int id() const override { return kRowEdit; }
     bool mergeWith(const QUndoCommand* other) override {
@@ -102,48 +106,62 @@ class InsertCommand : public QUndoCommand {
     std::vector<ScheduleRow> rows_;
 };
 
-// Deletes rows that need not be adjacent: each run of adjacent rows at once.
-class DeleteCommand : public QUndoCommand {
+// Inserts rows with their results as they are (copies of rows recompute nothing).
+class InsertBlockCommand : public QUndoCommand {
   public:
-    DeleteCommand(ScheduleModel* model, QList<int> rows) : model_(model) {
-        setText(QStringLiteral("удаление строк"));
-        std::sort(rows.begin(), rows.end());
-        for (int r : rows) {
-            if (!runs_.empty() && runs_.back().first + static_cast<int>(runs_.back().second.size()) == r)
-                runs_.back().second.push_back(model->row(r));
-            else
-                runs_.push_back({r, {model->row(r)}});
-        }
-    }
-    void redo() override {
-        for (auto it = runs_.rbegin(); it != runs_.rend(); ++it)
-            model_->takeRows(it->first, static_cast<int>(it->second.size()));
-    }
-    void undo() override {
-        for (const auto& [at, rows] : runs_) model_->insertRowsAt(at, rows);
+    InsertBlockCommand(ScheduleModel* model, int at, ScheduleModel::Block block, QString text)
+        : QUndoCommand(std::move(text)), model_(model), at_(at), block_(std::move(block)) {}
+    void redo() override { model_->insertBlock(at_, block_); }
+    void undo() override { model_->removeRuns(Range(at_, static_cast<int>(block_.rows.size()))); }
+    static std::vector<int> Range(int at, int n) {
+        std::vector<int> rows(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) rows[static_cast<std::size_t>(k)] = at + k;
+        return rows;
     }
 
   private:
     ScheduleModel* model_;
-    std::vector<std::pair<int, std::vector<ScheduleRow>>> runs_;
+    int at_;
+    ScheduleModel::Block block_;
 };
 
-class MoveCommand : public QUndoCommand {
+// Deletes rows that need not be adjacent in one change of the model; undo puts them back with
+// their results.
+class DeleteCommand : public QUndoCommand {
   public:
-    MoveCommand(ScheduleModel* model, int from, int to)
-        : QUndoCommand(QStringLiteral("перемещение строки")), model_(model), from_(from), to_(to) {}
-    void redo() override { model_->moveRow(from_, to_); }
-    void undo() override { model_->moveRow(to_, from_); }
+    DeleteCommand(ScheduleModel* model, std::vector<int> rows) : model_(model), rows_(std::move(rows)) {
+        setText(QStringLiteral("удаление строк"));
+    }
+    void redo() override { runs_ = model_->removeRuns(rows_); }
+    void undo() override { model_->restoreRuns(std::move(runs_)); }
 
   private:
     ScheduleModel* model_;
-    int from_, to_;
+    std::vector<int> rows_;
+    std::vector<std::pair<int, ScheduleModel::Block>> runs_;
+};
+
+// Moves rows one place: each run of selected rows past the row beside it, which is one row moved.
+class MoveCommand : public QUndoCommand {
+  public:
+    MoveCommand(ScheduleModel* model, std::vector<std::pair<int, int>> moves)
+        : QUndoCommand(QStringLiteral("перемещение строк")), model_(model), moves_(std::move(moves)) {}
+    void redo() override {
+        for (const auto& [from, to] : moves_) model_->moveRow(from, to);
+    }
+    void undo() override {
+        for (auto it = moves_.rbegin(); it != moves_.rend(); ++it) model_->moveRow(it->second, it->first);
+    }
+
+  private:
+    ScheduleModel* model_;
+    std::vector<std::pair<int, int>> moves_;
 };
 
 class HeaderCommand : public QUndoCommand {
   public:
     HeaderCommand(ScheduleModel* model, ScheduleHeader after, int key, std::function<void()> shown)
-        : QUndoCommand(QStringLiteral("правка заголовка")),
+        : QUndoCommand(QStringLiteral("правку заголовка")),
           model_(model),
           before_(model->schedule().header),
           after_(std::move(after)),
@@ -172,6 +190,65 @@ class HeaderCommand : public QUndoCommand {
     std::function<void()> shown_;
 };
 
+// The table of rows. One notion of the rows acted on: the highlighted ones, the current row among
+// them. Ctrl with a moving key moves the highlight too (a plain extended selection moves only the
+// current row then, leaving the highlight behind); an empty table says how to add a row.
+class RowsView : public QTableView {
+  public:
+    using QTableView::QTableView;
+    std::function<void()> resized;
+
+  protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        if (event && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->modifiers() == Qt::ControlModifier) {
+                switch (key->key()) {
+                    case Qt::Key_Home:
+                    case Qt::Key_End:
+                    case Qt::Key_Up:
+                    case Qt::Key_Down:
+                    case Qt::Key_PageUp:
+                    case Qt::Key_PageDown:
+                        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+                    default:
+                        break;
+                }
+            }
+        }
+        return QTableView::selectionCommand(index, event);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        QTableView::paintEvent(event);
+        if (model() && model()->rowCount() == 0) {
+            QPainter p(viewport());
+            p.setPen(palette().color(QPalette::PlaceholderText));
+            p.drawText(viewport()->rect().adjusted(12, 12, -12, -12),
+                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                       QStringLiteral("Строк нет. Insert или «Правка» → «Вставить строку» добавляет строку; "
+                                      "из калькулятора — «Файл» → «Добавить в ведомость»."));
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QTableView::resizeEvent(event);
+        if (resized) resized();
+    }
+};
+
+// The table's own editor of a mark: as long as a mark may be (not the line edit's 32767).
+class MarkDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(std::numeric_limits<int>::max());
+        return editor;
+    }
+};
+
 const char kFilter[] = "Ведомости окраски (*.paintcalc);;Все файлы (*)";
 
 }  // namespace
@@ -180,7 +257,7 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
     : QMainWindow(parent),
       model_(new ScheduleModel(this)),
       undo_(new QUndoStack(this)),
-      table_(new QTableView),
+      table_(new RowsView),
       editor_(new RowEditor),
       totals_(new QLabel),
       recoveryTimer_(new QTimer(this)) {
@@ -198,6 +275,8 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
         auto* label = new QLabel(headerTitles[k], central);
         header_[k] = new QLineEdit(central);
         header_[k]->setObjectName(QLatin1String(headerNames[k]));
+        header_[k]->setMaxLength(std::numeric_limits<int>::max());  // not 32767: nothing is cut
+        ShareUndo(header_[k]);
         header_[k]->setAccessibleName(QString(headerTitles[k]).remove(QLatin1Char('&')).chopped(1));
         label->setBuddy(header_[k]);
         headerRow->addWidget(label);
@@ -206,42 +285,59 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
     }
     layout->addLayout(headerRow);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, central);
-    table_->setParent(splitter);
+    // The rows and their totals on one side, the editor of the current row on the other; where
+    // the window is too narrow for both side by side, the editor goes below (fitLayout).
+    splitter_ = new QSplitter(Qt::Horizontal, central);
+    splitter_->setChildrenCollapsible(false);
+    auto* rowsSide = new QWidget(splitter_);
+    auto* rowsLayout = new QVBoxLayout(rowsSide);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    table_->setParent(rowsSide);
     table_->setObjectName(QStringLiteral("rows"));
     table_->setAccessibleName(QStringLiteral("Строки ведомости"));
     table_->setModel(model_);
+    table_->setItemDelegateForColumn(ScheduleModel::Mark, new MarkDelegate(table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     table_->setTabKeyNavigation(false);
     table_->setWordWrap(false);
+    table_->setTextElideMode(Qt::ElideRight);
     table_->verticalHeader()->hide();
     // Fixed row heights and column widths: a view of 10 000 rows measures nothing it does not show.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
-    const int widths[ScheduleModel::ColumnCount] = {36, 120, 150, 170, 130, 90, 90, 200};
-    for (int c = 0; c < ScheduleModel::ColumnCount; ++c) table_->setColumnWidth(c, widths[c]);
     table_->horizontalHeader()->setStretchLastSection(true);
-    splitter->addWidget(table_);
-    // The editor scrolls rather than widen the window to its longest condition text.
-    auto* editorScroll = new QScrollArea(splitter);
-    editorScroll->setWidget(editor_);
-    editorScroll->setWidgetResizable(true);
-    editorScroll->setFrameShape(QFrame::NoFrame);
-    splitter->addWidget(editorScroll);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    splitter->setSizes({820, 620});
-    layout->addWidget(splitter, 1);
+    table_->horizontalHeader()->setMinimumSectionSize(24);
+    // The widths follow the view until the user drags a column's edge.
+    connect(table_->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!fittingColumns_) userColumns_ = true;
+    });
+    static_cast<RowsView*>(table_)->resized = [this] { fitColumns(); };
+    rowsLayout->addWidget(table_, 1);
 
     totals_->setObjectName(QStringLiteral("totals"));
-    totals_->setAccessibleName(QStringLiteral("Итоги ведомости"));
+    // The name a screen reader speaks is the label's text, the figures; what it is, is said apart.
+    totals_->setAccessibleDescription(QStringLiteral("Итоги ведомости"));
     totals_->setTextFormat(Qt::PlainText);
     totals_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     totals_->setWordWrap(true);
-    layout->addWidget(totals_);
+    rowsLayout->addWidget(totals_);
+    splitter_->addWidget(rowsSide);
+
+    // The editor scrolls up and down only: its texts wrap to the pane's width, so that a field or
+    // a box taking the focus never shifts the pane sideways.
+    editorScroll_ = new QScrollArea(splitter_);
+    editorScroll_->setObjectName(QStringLiteral("editorPane"));
+    editorScroll_->setWidget(editor_);
+    editorScroll_->setWidgetResizable(true);
+    editorScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editorScroll_->setFrameShape(QFrame::NoFrame);
+    splitter_->addWidget(editorScroll_);
+    splitter_->setStretchFactor(0, 3);
+    splitter_->setStretchFactor(1, 2);
+    layout->addWidget(splitter_, 1);
     setCentralWidget(central);
 
     model_->editRequest = [this](int row, ScheduleRow edited, QString key) {
@@ -262,6 +358,21 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { currentChanged(); });
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { currentChanged(); });
+    // The current row stays one of the highlighted ones: the row unhighlighted by Ctrl+click
+    // passes its place to the nearest highlighted row.
+    connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        QItemSelectionModel* sel = table_->selectionModel();
+        const QModelIndex current = sel->currentIndex();
+        if (!current.isValid() || sel->isRowSelected(current.row(), QModelIndex()) || !sel->hasSelection())
+            return;
+        const QList<int> rows = selectedRows();
+        const auto after = std::lower_bound(rows.begin(), rows.end(), current.row());
+        const int row = after != rows.end() ? *after : rows.last();
+        sel->setCurrentIndex(model_->index(row, current.column()), QItemSelectionModel::NoUpdate);
+    });
+    rowCount_ = new QLabel(this);
+    rowCount_->setObjectName(QStringLiteral("rowCount"));
+    statusBar()->addPermanentWidget(rowCount_);
 
     recoveryTimer_->setSingleShot(true);
     recoveryTimer_->setInterval(700);
@@ -427,7 +538,121 @@ QString ScheduleWindow::totalsText() const {
 
 void ScheduleWindow::updateTotals() {
     totals_->setText(totalsText());
-    statusBar()->showMessage(QStringLiteral("Строк: %1").arg(model_->size()));
+    // A permanent widget: a menu's hints in the status bar do not take it away.
+    rowCount_->setText(QStringLiteral("Строк: %1").arg(model_->size()));
+}
+
+namespace {
+
+// The widths a column asks for, in the table's font: what it needs whole and the least it shows.
+struct ColumnWidth {
+    int preferred, least;
+};
+
+ColumnWidth WidthOf(const QTableView* table, int column) {
+    const QFontMetrics fm = table->fontMetrics();
+    const int pad = 14;
+    const int header = table->horizontalHeader()->sectionSizeHint(column);
+    auto text = [&](const char* s) { return fm.horizontalAdvance(QString::fromUtf8(s)) + pad; };
+    switch (column) {
+        case ScheduleModel::Number: {
+            const int w = text("0000") + table->style()->pixelMetric(QStyle::PM_SmallIconSize);
+            return {w, w};
+        }
+        case ScheduleModel::Area: {
+            // The title whole and an area of a whole building: "Площадь, м²" and "123456,78" are never cut.
+            const int w = std::max(header, text("123456,78"));
+            return {w, w};
+        }
+        case ScheduleModel::Factors: {
+            const int w = std::max(header, text("×0,11 ×0,13"));
+            return {w, w};
+        }
+        case ScheduleModel::Element: {
+            int longest = 0;  // the longest element name
+            for (const CalculatorDef* def : Calculators())
+                longest = std::max(longest, fm.horizontalAdvance(Q(ElementName(*def))));
+            return {longest + pad, text("оконных проемов с разд")};
+        }
+        case ScheduleModel::Mark:
+            return {text("ДГ-1, входная и тамбурная"), text("ДГ-1, входная")};
+        case ScheduleModel::Measurement:
+            return {text("0,97*2,07*2 = 4,0158; 12,5"), text("1,5*1,2*6 = 10,8; 2")};
+        case ScheduleModel::Conditions:
+            return {fm.averageCharWidth() * 48, fm.averageCharWidth() * 20};
+        default:
+            return {fm.averageCharWidth() * 40, header};
+    }
+}
+
+// The columns that are seen together without scrolling sideways, in the order they stand.
+constexpr int kTogether[] = {ScheduleModel::Number,      ScheduleModel::Mark,    ScheduleModel::Element,
+                             ScheduleModel::Measurement, ScheduleModel::Factors, ScheduleModel::Area};
+
+int TogetherWidth(const QTableView* table, bool least) {
+    int w = 0;
+    for (int c : kTogether) w += least ? WidthOf(table, c).least : WidthOf(table, c).preferred;
+    // The frame and the vertical scroll bar beside the columns.
+    return w + 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+}
+
+}  // namespace
+
+// Gives the mark, the element, the measurement, the factors and the area the table's width: the
+// number, the factors and the area always whole, the three texts shrunk toward their least in
+// proportion where the width is short; the conditions and the message beyond them.
+void ScheduleWindow::fitColumns() {
+    if (userColumns_) return;
+    fittingColumns_ = true;
+    int room = table_->viewport()->width();
+    ColumnWidth w[ScheduleModel::ColumnCount];
+    for (int c = 0; c < ScheduleModel::ColumnCount; ++c) w[c] = WidthOf(table_, c);
+    const int flexible[] = {ScheduleModel::Mark, ScheduleModel::Element, ScheduleModel::Measurement};
+    for (int c : {ScheduleModel::Number, ScheduleModel::Factors, ScheduleModel::Area}) room -= w[c].preferred;
+    int preferred = 0, least = 0;
+    for (int c : flexible) {
+        preferred += w[c].preferred;
+        least += w[c].least;
+    }
+    for (int c : flexible) {
+        int width = w[c].least;
+        if (room >= preferred)  // the rest of the room shows the conditions
+            width = w[c].preferred;
+        else if (room > least)
+            width = w[c].least + (w[c].preferred - w[c].least) * (room - least) / (preferred - least);
+        table_->setColumnWidth(c, width);
+    }
+    for (int c : {ScheduleModel::Number, ScheduleModel::Factors, ScheduleModel::Area,
+                  ScheduleModel::Conditions, ScheduleModel::Message})
+        table_->setColumnWidth(c, w[c].preferred);
+    fittingColumns_ = false;
+}
+
+// Side by side where the window holds the five columns and an editor of a useful width, the
+// editor below the table where it does not.
+void ScheduleWindow::fitLayout() {
+    const int width = centralWidget()->contentsRect().width();
+    const int editorLeast = fontMetrics().averageCharWidth() * 44;
+    const int handle = splitter_->handleWidth();
+    const bool side = width >= TogetherWidth(table_, true) + editorLeast + handle;
+    const Qt::Orientation orientation = side ? Qt::Horizontal : Qt::Vertical;
+    if (splitterSized_ && splitter_->orientation() == orientation) return;
+    splitter_->setOrientation(orientation);
+    if (side) {
+        // About a third for the editor, whose texts wrap; the table's texts shrink toward their least.
+        const int editor = std::clamp(width * 8 / 25, editorLeast,
+                                      std::max(editorLeast, width - TogetherWidth(table_, true) - handle));
+        splitter_->setSizes({width - editor - handle, editor});
+    } else {
+        const int height = splitter_->height();
+        splitter_->setSizes({height * 11 / 20, height * 9 / 20});
+    }
+    splitterSized_ = true;
+}
+
+void ScheduleWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitLayout();
 }
 
 void ScheduleWindow::currentChanged() {
@@ -447,10 +672,14 @@ void ScheduleWindow::selectRow(int row) {
 }
 
 QList<int> ScheduleWindow::selectedRows() const {
+    // From the selection's ranges: asking row by row whether it is selected costs the number of
+    // ranges for each row, minutes for thousands of scattered rows.
     QList<int> rows;
-    for (const QModelIndex& i : table_->selectionModel()->selectedRows()) rows << i.row();
+    for (const QItemSelectionRange& range : table_->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) rows << r;
     if (rows.isEmpty() && table_->currentIndex().isValid()) rows << table_->currentIndex().row();
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
@@ -597,7 +826,10 @@ void ScheduleWindow::showReady(const QString& text) {
 bool ScheduleWindow::exportXlsx(const QString& path) {
     std::string error;
     if (!ExportXlsx(QFile::encodeName(path).toStdString(), model_->schedule(), model_->tracedAll(), &error)) {
-        Tell(this, QStringLiteral("Файл «%1» не записан: %2").arg(QDir::toNativeSeparators(path), Q(error)));
+        // The writer's message already names the file and the reason.
+        QString message = Q(error);
+        if (!message.isEmpty()) message[0] = message[0].toUpper();
+        Tell(this, message);
         return false;
     }
     showReady(QStringLiteral("Экспорт в XLSX записан: %1").arg(QDir::toNativeSeparators(path)));
@@ -713,7 +945,8 @@ void ScheduleWindow::printPreview() {
 
 void ScheduleWindow::appendRow(ScheduleRow row) {
     const int at = model_->size();
-    undo_->push(new InsertCommand(model_, at, {std::move(row)}, QStringLiteral("строка из калькулятора")));
+    undo_->push(
+        new InsertCommand(model_, at, {std::move(row)}, QStringLiteral("добавление строки из калькулятора")));
     selectRow(at);
     raise();
     activateWindow();
@@ -725,38 +958,63 @@ void ScheduleWindow::insertRow(const std::string& unit) {
     ScheduleRow row;
     row.unit = unit;
     const int at = table_->currentIndex().isValid() ? table_->currentIndex().row() + 1 : model_->size();
-    undo_->push(new InsertCommand(model_, at, {std::move(row)}, QStringLiteral("новая строка")));
+    undo_->push(new InsertCommand(model_, at, {std::move(row)}, QStringLiteral("вставку строки")));
     selectRow(at);
     editor_->markField()->setFocus();
+}
+
+// The rows (ascending) highlighted in one change of the selection, the first of them current.
+void ScheduleWindow::selectRows(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    QItemSelection selection;
+    for (std::size_t k = 0; k < rows.size();) {
+        std::size_t end = k + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
+        selection.select(model_->index(rows[k], 0),
+                         model_->index(rows[end - 1], ScheduleModel::ColumnCount - 1));
+        k = end;
+    }
+    QItemSelectionModel* sel = table_->selectionModel();
+    sel->setCurrentIndex(model_->index(rows.front(), ScheduleModel::Mark), QItemSelectionModel::NoUpdate);
+    sel->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table_->scrollTo(model_->index(rows.front(), ScheduleModel::Mark));
 }
 
 void ScheduleWindow::duplicateRows() {
     const QList<int> rows = selectedRows();
     if (rows.isEmpty()) return;
-    std::vector<ScheduleRow> copies;
-    for (int r : rows) copies.push_back(model_->row(r));
+    const std::vector<int> from(rows.begin(), rows.end());
     const int at = rows.last() + 1;
-    const int n = static_cast<int>(copies.size());
-    undo_->push(new InsertCommand(model_, at, std::move(copies), QStringLiteral("дублирование строк")));
-    selectRow(at);
-    for (int k = 1; k < n; ++k)
-        table_->selectionModel()->select(model_->index(at + k, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const int n = static_cast<int>(rows.size());
+    undo_->push(
+        new InsertBlockCommand(model_, at, model_->copyOf(from), QStringLiteral("дублирование строк")));
+    selectRows(InsertBlockCommand::Range(at, n));
 }
 
 void ScheduleWindow::deleteRows() {
     const QList<int> rows = selectedRows();
     if (rows.isEmpty()) return;
-    undo_->push(new DeleteCommand(model_, rows));
+    undo_->push(new DeleteCommand(model_, std::vector<int>(rows.begin(), rows.end())));
     selectRow(std::min(rows.first(), model_->size() - 1));
 }
 
+// Moves the highlighted rows one place up (by -1) or down (by 1), as a block.
 void ScheduleWindow::moveCurrent(int by) {
-    const int row = table_->currentIndex().row();
-    const int to = row + by;
-    if (row < 0 || to < 0 || to >= model_->size()) return;
-    undo_->push(new MoveCommand(model_, row, to));
-    selectRow(to);
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty() || (by < 0 && rows.first() == 0) || (by > 0 && rows.last() == model_->size() - 1))
+        return;
+    std::vector<std::pair<int, int>> moves;
+    for (int k = 0; k < rows.size();) {
+        int end = k + 1;
+        while (end < rows.size() && rows[end] == rows[end - 1] + 1) ++end;
+        const int first = rows[k], last = rows[end - 1];
+        moves.push_back(by < 0 ? std::pair(first - 1, last) : std::pair(last + 1, first));
+        k = end;
+    }
+    undo_->push(new MoveCommand(model_, std::move(moves)));
+    std::vector<int> moved;
+    for (int r : rows) moved.push_back(r + by);
+    selectRows(moved);
 }
 
 void ScheduleWindow::copyRows() const {

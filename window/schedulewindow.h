@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "schedule/document.h"
 #include "window/fileio.h"
@@ -16,6 +17,9 @@ class QLabel;
 class QLineEdit;
 class QLockFile;
 class QMenu;
+class QResizeEvent;
+class QScrollArea;
+class QSplitter;
 class QTableView;
 class QTimer;
 class QUndoStack;
@@ -95,7 +99,12 @@ class ScheduleWindow : public QMainWindow {
     void dropRecovery();
     QList<int> selectedRows() const;
     void selectRow(int row);
+    void selectRows(const std::vector<int>& rows);
     void editHeader(int which, const QString& text);
+
+    void fitColumns();
+    void fitLayout();
+    void resizeEvent(QResizeEvent* event) override;
 
     ScheduleModel* model_;
     QUndoStack* undo_;
@@ -104,6 +113,12 @@ class ScheduleWindow : public QMainWindow {
     QLabel* totals_;
     QLineEdit* header_[4] = {};
     QMenu* insertMenu_ = nullptr;
+    QLabel* rowCount_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QScrollArea* editorScroll_ = nullptr;
+    bool fittingColumns_ = false;  // the widths being set by fitColumns, not by the user
+    bool userColumns_ = false;     // the user has set a column's width: fitColumns leaves them
+    bool splitterSized_ = false;   // the split set for the window's width (once per arrangement)
     QTimer* recoveryTimer_;
     QString path_;
     bool recovered_ = false;  // changed since the file, though the undo stack is clean
