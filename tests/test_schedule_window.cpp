@@ -687,7 +687,7 @@ void TestScheduleWindow::statusBarAndEmptyHint() {
 void TestScheduleWindow::layoutFitsTheScreen() {
     if (qEnvironmentVariableIsEmpty("PAINTCALC_LAYOUT_TEST"))
         QSKIP("run under Xvfb by schedule_layout_xvfb_test.sh");
-    ScheduleWindow* w = OpenScheduleFile(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc");
+    ScheduleWindow* w = OpenScheduleFile(QStringLiteral(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc"));
     QVERIFY(w);
     testing_support::ShowActive(w);
     QTest::qWait(300);
