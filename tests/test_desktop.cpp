@@ -129,10 +129,12 @@ class DesktopTest : public QObject {
         QCOMPARE(TForm1::StartPosition(available), start);
     }
 
-    // The box is wide enough for the whole title beside the title bar's icon and buttons; a long
-    // text keeps the box's own wrapping.
+    // The box is wide enough for the whole title beside the title bar's icon and buttons, in the
+    // fonts this machine has; a long text keeps the box's own wrapping. A one-character text is
+    // narrower than the row of buttons in any font.
     void boxAsWideAsItsTitle_data() {
         QTest::addColumn<QString>("text");
+        QTest::newRow("one character, narrower than the buttons -> title fits") << "!";
         QTest::newRow("short message -> title fits") << "Введите !";
         QTest::newRow("the About text -> title fits") << TForm1::AboutText();
         QTest::newRow("long text -> title fits, text wrapped") << QString(300, QChar(0x0416));
