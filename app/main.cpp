@@ -1,11 +1,13 @@
 // paintcalc: start-up. Creates the main window and the 26 calculator windows, then runs
 // the event loop until the main window is closed.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "app/display.h"
 #include "app/forms.h"
@@ -95,13 +97,23 @@ int main(int argc, char* argv[]) {
     paintcalc::InstallScheduleLinks();
     QStringList files;  // what QApplication left of the arguments: its own options are taken out
     for (int i = 1; i < argc; ++i) files << QString::fromLocal8Bit(argv[i]);
-    if (!files.isEmpty() || paintcalc::RecoveryFilesWaiting())
-        QTimer::singleShot(0, Form1, [files] {
+    if (!files.isEmpty() || paintcalc::RecoveryFilesWaiting()) {
+        // A schedule opens beside the launcher, so only once the window manager has framed the
+        // launcher (on X11 a moment after it is shown), or after a second without a frame.
+        auto* framing = new QTimer(Form1);
+        framing->setInterval(20);
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(framing, &QTimer::timeout, Form1, [framing, started, files] {
+            if (Form1->frameGeometry() == Form1->geometry() && started->elapsed() < 1000) return;
+            framing->deleteLater();
             const PaintcalcScheduleModule* module = paintcalc::ScheduleModule();
             if (!module) return;
             module->offerRecovery();
             for (const QString& f : files) module->openSchedule(f.toUtf8().constData());
         });
+        framing->start();
+    }
     const int rc = QApplication::exec();
     DestroyWindows();
     return rc;

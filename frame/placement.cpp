@@ -1,0 +1,115 @@
+#include "placement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMargins>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace paintcalc {
+
+namespace {
+
+// How far a frame spanning [left, left + width) runs over the launcher's columns.
+int Overlap(int left, int width, const QRect& launcher) {
+    return std::max(0, std::min(left + width, launcher.right() + 1) - std::max(left, launcher.left()));
+}
+
+// The top of a frame of the given height: level with the launcher's, moved up as far as the
+// frame's height needs, never above the available area.
+int TopBesideLauncher(const QRect& available, const QRect& launcher, int height) {
+    return std::max(available.top(), std::min(launcher.top(), available.bottom() + 1 - height));
+}
+
+// The narrowest the schedule is made beside the launcher (its own sizing never goes below it).
+constexpr int kScheduleNarrowest = 640;
+
+// The window manager's frame around a window: the launcher's, until the window has its own.
+QMargins FrameMargins(const QWidget* window, const QWidget* launcher) {
+    const QWidget* framed = window->frameGeometry() != window->geometry() ? window : launcher;
+    const QRect outer = framed->frameGeometry();
+    const QRect inner = framed->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The launcher, found by its name: the schedule's module has its own copy of the program's globals.
+QWidget* ShownLauncher() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Form1") && w->isVisible() && !w->isMinimized()) return w;
+    return nullptr;
+}
+
+void PlaceBesideLauncher(QWidget* window) {
+    QWidget* launcher = ShownLauncher();
+    if (!launcher || !launcher->screen()) return;
+    const QRect available = launcher->screen()->availableGeometry();
+    const QRect before = launcher->frameGeometry();
+    const QMargins frame = FrameMargins(window, launcher);
+    const SideBySide place = ScheduleBesideLauncher(available, before, window->size().grownBy(frame));
+    if (place.launcher != before) launcher->move(place.launcher.topLeft());
+    window->resize(place.schedule.size().shrunkBy(frame));
+    // A window the window manager has not framed yet takes the position of its client area.
+    const bool framed = window->frameGeometry() != window->geometry();
+    window->move(place.schedule.topLeft() + (framed ? QPoint() : QPoint(frame.left(), frame.top())));
+}
+
+class FirstShow : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            watched->removeEventFilter(this);
+            PlaceBesideLauncher(static_cast<QWidget*>(watched));
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+QPoint CalculatorPlace(const QRect& available, const QRect& launcher, const QSize& calculator) {
+    const int width = calculator.width();
+    const int top = TopBesideLauncher(available, launcher, calculator.height());
+    const int right = launcher.right() + 1;
+    const int left = launcher.left() - width;
+    if (right >= available.left() && right + width <= available.right() + 1) return {right, top};
+    if (left >= available.left() && left + width <= available.right() + 1) return {left, top};
+    if (width >= available.width()) return {available.left(), top};
+    const int atLeftEdge = available.left();
+    const int atRightEdge = available.right() + 1 - width;
+    const bool leftIsBetter = Overlap(atLeftEdge, width, launcher) < Overlap(atRightEdge, width, launcher);
+    return {leftIsBetter ? atLeftEdge : atRightEdge, top};
+}
+
+SideBySide ScheduleBesideLauncher(const QRect& available, const QRect& launcher, const QSize& schedule) {
+    const int width = std::min(
+        {schedule.width(), available.width(),
+         std::max(available.width() - launcher.width(), std::min(schedule.width(), kScheduleNarrowest))});
+    const int height = std::min(schedule.height(), available.height());
+    const int top = TopBesideLauncher(available, launcher, height);
+    const int roomLeft = launcher.left() - available.left();
+    const int roomRight = available.right() - launcher.right();
+    QRect moved = launcher;
+    QRect placed;
+    if (roomRight >= roomLeft) {
+        if (roomRight < width)
+            moved.moveLeft(std::max(available.left(), available.right() + 1 - width - launcher.width()));
+        placed = QRect(std::min(moved.right() + 1, available.right() + 1 - width), top, width, height);
+    } else {
+        if (roomLeft < width)
+            moved.moveRight(std::min(available.right(), available.left() + width + launcher.width() - 1));
+        placed = QRect(std::max(moved.left() - width, available.left()), top, width, height);
+    }
+    return {moved, placed};
+}
+
+void PlaceBesideLauncherOnFirstShow(QWidget* window) {
+    window->installEventFilter(new FirstShow(window));
+}
+
+}  // namespace paintcalc
