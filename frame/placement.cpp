@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace paintcalc {
@@ -25,13 +27,11 @@ int TopBesideLauncher(const QRect& available, const QRect& launcher, int height)
 // The narrowest the schedule is made beside the launcher (its own sizing never goes below it).
 constexpr int kScheduleNarrowest = 640;
 
-// The window manager's frame around a window: the launcher's, until the window has its own.
-QMargins FrameMargins(const QWidget* window, const QWidget* launcher) {
-    const QWidget* framed = window->frameGeometry() != window->geometry() ? window : launcher;
-    const QRect outer = framed->frameGeometry();
-    const QRect inner = framed->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+// The window manager's frame around a window, as the window system has it now (none before the
+// window is framed, or where there is no window manager).
+QMargins FrameMargins(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 // The launcher, found by its name: the schedule's module has its own copy of the program's globals.
@@ -41,33 +41,49 @@ QWidget* ShownLauncher() {
     return nullptr;
 }
 
-void PlaceBesideLauncher(QWidget* window) {
+// Places the window beside the launcher, its frame taken to be of the given margins.
+void PlaceBesideLauncher(QWidget* window, const QMargins& frame) {
     QWidget* launcher = ShownLauncher();
     if (!launcher || !launcher->screen()) return;
     const QRect available = launcher->screen()->availableGeometry();
-    const QRect before = launcher->frameGeometry();
-    const QMargins frame = FrameMargins(window, launcher);
+    const QMargins launcherFrame = FrameMargins(launcher);
+    const QRect before = launcher->geometry().marginsAdded(launcherFrame);
     const SideBySide place = ScheduleBesideLauncher(available, before, window->size().grownBy(frame));
     if (place.launcher != before) launcher->move(place.launcher.topLeft());
-    window->resize(place.schedule.size().shrunkBy(frame));
-    // A window the window manager has not framed yet takes the position of its client area.
-    const bool framed = window->frameGeometry() != window->geometry();
-    window->move(place.schedule.topLeft() + (framed ? QPoint() : QPoint(frame.left(), frame.top())));
+    window->setGeometry(place.schedule.marginsRemoved(frame));
 }
 
+// Places the window when it is first shown, with the launcher's frame standing in for its own, and
+// once more when the window manager has framed it, with its own frame (a resizable window's frame
+// can be taller than the fixed launcher's). The frame comes a moment after the window is mapped,
+// and with no event to the window where the window's place does not change.
 class FirstShow : public QObject {
   public:
-    using QObject::QObject;
+    explicit FirstShow(QWidget* window) : QObject(window), window_(window) {
+        framing_.setInterval(50);
+        connect(&framing_, &QTimer::timeout, this, [this] {
+            const QMargins frame = FrameMargins(window_);
+            if (frame.isNull() && ++polls_ < 40) return;
+            framing_.stop();
+            if (!frame.isNull()) PlaceBesideLauncher(window_, frame);
+            deleteLater();
+        });
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            watched->removeEventFilter(this);
-            PlaceBesideLauncher(static_cast<QWidget*>(watched));
-            deleteLater();
+        if (watched == window_ && event->type() == QEvent::Show) {
+            window_->removeEventFilter(this);
+            if (QWidget* launcher = ShownLauncher()) PlaceBesideLauncher(window_, FrameMargins(launcher));
+            framing_.start();
         }
         return false;
     }
+
+  private:
+    QWidget* window_;
+    QTimer framing_;
+    int polls_ = 0;
 };
 
 }  // namespace
