@@ -53,8 +53,19 @@ void PlaceBesideLauncher(QWidget* window, const QMargins& frame) {
     window->setGeometry(place.schedule.marginsRemoved(frame));
 }
 
-// Places the window when it is first shown, with the launcher's frame standing in for its own, and
-// once more when the window manager has framed it, with its own frame (a resizable window's frame
+// Keeps the window's frame, of the given margins, within the available area of its screen.
+void KeepOnScreen(QWidget* window, const QMargins& frame) {
+    if (!window->screen()) return;
+    const QRect available = window->screen()->availableGeometry();
+    const QRect outer = window->geometry().marginsAdded(frame);
+    QRect kept(outer.topLeft(), outer.size().boundedTo(available.size()));
+    kept.moveLeft(std::clamp(kept.left(), available.left(), available.right() + 1 - kept.width()));
+    kept.moveTop(std::clamp(kept.top(), available.top(), available.bottom() + 1 - kept.height()));
+    if (kept != outer) window->setGeometry(kept.marginsRemoved(frame));
+}
+
+// Places the window when it is first shown, with the launcher's frame standing in for its own; once
+// the window manager has framed it, keeps its own frame on the screen (a resizable window's frame
 // can be taller than the fixed launcher's). The frame comes a moment after the window is mapped,
 // and with no event to the window where the window's place does not change.
 class FirstShow : public QObject {
@@ -65,7 +76,7 @@ class FirstShow : public QObject {
             const QMargins frame = FrameMargins(window_);
             if (frame.isNull() && ++polls_ < 40) return;
             framing_.stop();
-            if (!frame.isNull()) PlaceBesideLauncher(window_, frame);
+            if (!frame.isNull()) KeepOnScreen(window_, frame);
             deleteLater();
         });
     }

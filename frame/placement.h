@@ -30,9 +30,9 @@ struct SideBySide {
 SideBySide ScheduleBesideLauncher(const QRect& available, const QRect& launcher, const QSize& schedule);
 
 // When the window is first shown, places it with ScheduleBesideLauncher beside the program's
-// launcher (the shown top-level window named "Form1"), moving the launcher if need be, and again
-// once the window manager has framed it. Where there is no launcher on the screen, the window
-// manager places the window.
+// launcher (the shown top-level window named "Form1"), moving the launcher if need be; once the
+// window manager has framed it, keeps its frame on the screen. Where there is no launcher on the screen, the
+// window manager places the window.
 void PlaceBesideLauncherOnFirstShow(QWidget* window);
 
 }  // namespace paintcalc
