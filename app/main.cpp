@@ -1,11 +1,13 @@
 // paintcalc: start-up. Creates the main window and the 26 calculator windows, then runs
 // the event loop until the main window is closed.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "app/display.h"
 #include "app/forms.h"
@@ -97,13 +99,24 @@ int main(int argc, char* argv[]) {
     // bytes: a name that is not UTF-8 opens too.
     QList<QByteArray> files;
     for (int i = 1; i < argc; ++i) files << QByteArray(argv[i]);
-    if (!files.isEmpty() || paintcalc::RecoveryFilesWaiting())
-        QTimer::singleShot(0, Form1, [files] {
+    if (!files.isEmpty() || paintcalc::RecoveryFilesWaiting()) {
+        // A schedule opens beside the launcher, so only once the window manager has framed the
+        // launcher (on X11 a moment after it is shown), or after a second without a frame.
+        auto* framing = new QTimer(Form1);
+        framing->setInterval(20);
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(framing, &QTimer::timeout, Form1, [framing, started, files] {
+            if (Form1->frameGeometry() == Form1->geometry() && started->elapsed() < 1000) return;
+            framing->stop();  // the recovery question below runs an event loop of its own
+            framing->deleteLater();
             const PaintcalcScheduleModule* module = paintcalc::ScheduleModule();
             if (!module) return;
             module->offerRecovery();
             for (const QByteArray& f : files) module->openSchedule(f.constData());
         });
+        framing->start();
+    }
     const int rc = QApplication::exec();
     DestroyWindows();
     return rc;

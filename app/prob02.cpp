@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 
@@ -17,6 +20,7 @@
 #include "frame/fonts.h"
 #include "frame/jpeg.h"
 #include "frame/keyfilter.h"
+#include "frame/placement.h"
 #include "frame/transient.h"
 #include "window/moduleapi.h"
 
@@ -97,6 +101,9 @@ class FirstDrawing : public QObject {
 constexpr int kClientWidth = 404;
 constexpr int kClientHeight = 697;  // below the menu bar, the status bar included
 constexpr int kStatusHeight = 25;
+// The window manager's frame above and below the launcher, until it has framed the window.
+constexpr int kFrameHeightEstimate = 25;
+constexpr int kFrameWidthEstimate = 8;
 
 }  // namespace
 
@@ -147,7 +154,6 @@ TForm1::TForm1()
     pal.setColor(QPalette::Window, QColor(215, 228, 242));  // the gradient of an inactive caption
     pal.setColor(QPalette::WindowText, Qt::black);          // its text, whatever the colour scheme
     client->setPalette(pal);
-    setCentralWidget(client);
 
     auto* heading = new QLabel(QStringLiteral("Калькуляторы площади окраски"), client);
     heading->setObjectName(QStringLiteral("Label1"));
@@ -187,21 +193,60 @@ TForm1::TForm1()
     setStatusBar(status);
 
     client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    // The column of buttons scrolls where the screen is lower than the launcher (a large scale
+    // factor on a small screen); where the screen has room, nothing of the scroll area shows.
+    column_ = new QScrollArea(this);
+    column_->setObjectName(QStringLiteral("Column"));
+    column_->setFrameShape(QFrame::NoFrame);
+    column_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column_->setWidget(client);
+    setCentralWidget(column_);
+    fitToScreen();
 
-    if (QScreen* screen = QGuiApplication::primaryScreen()) move(StartPosition(screen->availableGeometry()));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(StartPosition(screen->availableGeometry(),
+                           size() + QSize(kFrameWidthEstimate, kFrameHeightEstimate)));
 }
 
-QPoint TForm1::StartPosition(const QRect& available) {
-    // Centred within the desktop's free area; where the window is larger than that area (a large
-    // scale factor on a small screen), its title bar and menu still start inside it.
-    const QSize outer(412, 743);
+QPoint TForm1::StartPosition(const QRect& available, const QSize& outer) {
+    // Centred within the desktop's free area; where the window is larger than that area, its title
+    // bar and menu still start inside it.
     return available.topLeft() + QPoint(std::max(0, (available.width() - outer.width()) / 2),
                                         std::max(0, (available.height() - outer.height()) / 2));
 }
 
+int TForm1::HeightOnScreen(int available, int frame, int menu) {
+    const int full = kClientHeight + menu;
+    const int lowest = menu + kStatusHeight + 3 * 24;  // a few buttons at least
+    return std::max(lowest, std::min(full, available - frame));
+}
+
+void TForm1::fitToScreen() {
+    const int menu = menuBar()->sizeHint().height();
+    const int full = kClientHeight + menu;
+    int fitted = full;
+    if (const QScreen* s = screen()) {
+        const QRect outer = frameGeometry();
+        const int frame = outer != geometry() ? outer.height() - height() : kFrameHeightEstimate;
+        fitted = HeightOnScreen(s->availableGeometry().height(), frame, menu);
+    }
+    const bool scrolls = fitted < full;
+    const int width =
+        kClientWidth + (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, column_) : 0);
+    column_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (size() != QSize(width, fitted)) setFixedSize(width, fitted);
+    layout()->activate();  // the column takes its size before the window is first shown
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // Framed by the window manager, or moved to another screen: the height the screen allows.
+    fitToScreen();
+}
+
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    fitToScreen();
     // The focused button shows its focus frame from the start, not only after the first Tab
     // (showing a window clears the mark of keyboard use).
     setAttribute(Qt::WA_KeyboardFocusChange);
@@ -215,8 +260,13 @@ void TForm1::ButtonClick(int k) {
         if (n == target) continue;
         if (auto* other = CalculatorWindow(n); other && other->isVisible()) other->close();
     }
+    // Against the launcher's right edge where the screen has room; the frame's size is the
+    // launcher's frame around W's own size until W has been framed.
     const QRect outer = frameGeometry();
-    const QPoint place(outer.x() + outer.width(), outer.y());
+    const QSize frame =
+        w->frameGeometry() != w->geometry() ? w->frameGeometry().size() : w->size() + outer.size() - size();
+    const QPoint place = screen() ? paintcalc::CalculatorPlace(screen()->availableGeometry(), outer, frame)
+                                  : QPoint(outer.x() + outer.width(), outer.y());
     // Until the window manager has framed W (its first show, and every show after a close,
     // which gives W a new native window) a move after show() would put W's client area, not
     // its frame, at the place. Moved while hidden, W is mapped with its frame's corner there.

@@ -7,20 +7,16 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
-#include <algorithm>
 
 namespace paintcalc {
 
 namespace {
 
-// What the box adds beside its text: the margins and the icon's column.
-int BoxChromeWidth(QMessageBox& box, QLabel* label) {
-    box.ensurePolished();
-    if (QLayout* layout = box.layout()) {
-        layout->activate();
-        return std::max(0, layout->totalMinimumSize().width() - label->minimumSizeHint().width());
-    }
-    return 0;
+// The width of the box's layout at its smallest.
+int LayoutMinimumWidth(QLayout* layout) {
+    layout->invalidate();
+    layout->activate();
+    return layout->totalMinimumSize().width();
 }
 
 std::function<void(const BoxRequest&)>& Handler() {
@@ -51,12 +47,20 @@ int TitleBarWidth(const QString& title) {
 }
 
 void FitBoxToTitle(QMessageBox& box) {
-    // Qt allows the title alone 50 pixels beside it. A text wider than the title keeps Qt's own
-    // sizing (and wrapping).
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        const int needed = TitleBarWidth(box.windowTitle()) - BoxChromeWidth(box, label);
-        if (needed > label->sizeHint().width()) label->setMinimumWidth(needed);
-    }
+    // Qt allows the title alone 50 pixels beside it. The text's label is widened until the box is
+    // as wide as its title bar; a text wider than that keeps Qt's own sizing (and wrapping). The
+    // label's row is not always the box's widest (a short text under the row of buttons), so what
+    // the box adds beside the label is measured with the label wider than the title, where its row
+    // is the widest.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QLayout* layout = box.layout();
+    if (!label || !layout) return;
+    box.ensurePolished();
+    const int needed = TitleBarWidth(box.windowTitle());
+    if (LayoutMinimumWidth(layout) >= needed) return;
+    label->setMinimumWidth(needed);
+    const int chrome = LayoutMinimumWidth(layout) - needed;
+    label->setMinimumWidth(needed - chrome);
 }
 
 void SetBoxHandler(std::function<void(const BoxRequest&)> handler) {

@@ -1,5 +1,6 @@
 // The program on a user's desktop: Enter on focused buttons, the focus frame at start-up, where
-// the launcher starts, message boxes as wide as their title, Qt's own texts in Russian.
+// the launcher starts and how high it is, where calculators and the schedule go beside it, message
+// boxes as wide as their title, Qt's own texts in Russian.
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "app/forms.h"
 #include "app/prob02.h"
 #include "frame/boxes.h"
+#include "frame/placement.h"
 #include "frame/qttranslations.h"
 #include "support.h"
 
@@ -126,13 +128,116 @@ class DesktopTest : public QObject {
     void launcherStart() {
         QFETCH(QRect, available);
         QFETCH(QPoint, start);
-        QCOMPARE(TForm1::StartPosition(available), start);
+        QCOMPARE(TForm1::StartPosition(available, QSize(412, 743)), start);
     }
 
-    // The box is wide enough for the whole title beside the title bar's icon and buttons; a long
-    // text keeps the box's own wrapping.
+    // The launcher's height: all of it where the screen has room, else what the screen's available
+    // height leaves beside the frame, its column of buttons scrolling; a few buttons at least.
+    void launcherHeight_data() {
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("height");
+        QTest::newRow("768 high, 25 of frame -> whole, 697 and the menu") << 768 << 25 << 697 + 21;
+        QTest::newRow("743 high -> whole, just") << 743 << 25 << 697 + 21;
+        QTest::newRow("728 high (a panel) -> 703") << 728 << 25 << 703;
+        QTest::newRow("scale 1.5 on 768: 512 high, 17 of frame -> 495") << 512 << 17 << 495;
+        QTest::newRow("100 high -> a few buttons, 118") << 100 << 25 << 21 + 25 + 3 * 24;
+    }
+    void launcherHeight() {
+        QFETCH(int, available);
+        QFETCH(int, frame);
+        QFETCH(int, height);
+        QCOMPARE(TForm1::HeightOnScreen(available, frame, 21), height);
+    }
+
+    // A calculator's frame beside the launcher's: against its right edge where the screen has room,
+    // else its left edge, else whole on the screen overlapping the launcher least.
+    void calculatorPlace_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("launcher");
+        QTest::addColumn<QSize>("calculator");
+        QTest::addColumn<QPoint>("place");
+        const QRect hd(0, 0, 1920, 1080), small(0, 0, 1366, 768);
+        const QSize calc(500, 531);
+        QTest::newRow("1920x1080, launcher centred -> its right edge")
+            << hd << QRect(754, 170, 412, 743) << calc << QPoint(1166, 170);
+        QTest::newRow("1366x768, launcher centred, 477 each side -> the screen's right edge, 23 over")
+            << small << QRect(477, 12, 412, 743) << calc << QPoint(866, 12);
+        QTest::newRow("1366x768, launcher at the right edge -> its left edge")
+            << small << QRect(954, 12, 412, 743) << calc << QPoint(454, 12);
+        QTest::newRow("1366x768, 354 right of the launcher, 600 left -> its left edge")
+            << small << QRect(600, 12, 412, 743) << calc << QPoint(100, 12);
+        QTest::newRow("800 wide beside 254 and 700 -> the screen's left edge, 100 over, not 412")
+            << small << QRect(700, 12, 412, 743) << QSize(800, 400) << QPoint(0, 12);
+        QTest::newRow("taller than the room below the launcher's top -> moved up")
+            << small << QRect(0, 200, 412, 560) << QSize(500, 600) << QPoint(412, 168);
+        QTest::newRow("taller than the screen -> at its top")
+            << QRect(0, 0, 910, 512) << QRect(245, 0, 420, 512) << QSize(500, 606) << QPoint(410, 0);
+        QTest::newRow("panel above, 1366x738 at y 30 -> never above it")
+            << QRect(0, 30, 1366, 738) << QRect(0, 30, 412, 738) << QSize(500, 760) << QPoint(412, 30);
+        QTest::newRow("wider than the screen -> its left edge")
+            << QRect(0, 0, 910, 512) << QRect(245, 0, 420, 512) << QSize(1000, 400) << QPoint(0, 0);
+        QTest::newRow("second screen at x 1920, no room either side -> its right edge")
+            << QRect(1920, 0, 1280, 1024) << QRect(2354, 140, 412, 743) << calc << QPoint(2700, 140);
+    }
+    void calculatorPlace() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, launcher);
+        QFETCH(QSize, calculator);
+        QFETCH(QPoint, place);
+        QCOMPARE(paintcalc::CalculatorPlace(available, launcher, calculator), place);
+    }
+
+    // The schedule beside the launcher: as wide as the screen allows beside it, up to its own
+    // width; the launcher slides towards the screen's edge only as far as that needs.
+    void scheduleBesideLauncher_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("launcher");
+        QTest::addColumn<QSize>("schedule");
+        QTest::addColumn<QRect>("launcherAfter");
+        QTest::addColumn<QRect>("scheduleAt");
+        QTest::newRow("1366x768, centred -> launcher to the left edge, schedule 960 wide right of it")
+            << QRect(0, 0, 1366, 768) << QRect(477, 14, 406, 736) << QSize(1237, 677)
+            << QRect(0, 14, 406, 736) << QRect(406, 14, 960, 677);
+        QTest::newRow("1920x1080, centred -> launcher to the left edge, schedule up 33 to stay whole")
+            << QRect(0, 0, 1920, 1080) << QRect(754, 170, 406, 736) << QSize(1568, 943)
+            << QRect(0, 170, 406, 736) << QRect(406, 137, 1514, 943);
+        QTest::newRow("2560x1440, centred -> launcher slides 494, schedule at its own width")
+            << QRect(0, 0, 2560, 1440) << QRect(1074, 348, 412, 743) << QSize(1568, 968)
+            << QRect(580, 348, 412, 743) << QRect(992, 348, 1568, 968);
+        QTest::newRow("launcher at the left edge -> stays, schedule right of it")
+            << QRect(0, 0, 1920, 1080) << QRect(0, 100, 406, 736) << QSize(1568, 943)
+            << QRect(0, 100, 406, 736) << QRect(406, 100, 1514, 943);
+        QTest::newRow("launcher at the right edge -> stays, schedule left of it")
+            << QRect(0, 0, 1920, 1080) << QRect(1514, 100, 406, 736) << QSize(1568, 943)
+            << QRect(1514, 100, 406, 736) << QRect(0, 100, 1514, 943);
+        QTest::newRow("more room left of the launcher -> it slides right, schedule left of it")
+            << QRect(0, 0, 1366, 768) << QRect(800, 14, 406, 736) << QSize(1237, 677)
+            << QRect(960, 14, 406, 736) << QRect(0, 14, 960, 677);
+        QTest::newRow("panel at the left, 48 wide -> the launcher against it")
+            << QRect(48, 0, 1872, 1080) << QRect(781, 170, 406, 736) << QSize(1568, 943)
+            << QRect(48, 170, 406, 736) << QRect(454, 137, 1466, 943);
+        QTest::newRow("scale 1.5 on 1366x768 -> 640 wide at the screen's right edge, over the launcher")
+            << QRect(0, 0, 910, 512) << QRect(245, 0, 420, 512) << QSize(827, 435) << QRect(0, 0, 420, 512)
+            << QRect(270, 0, 640, 435);
+    }
+    void scheduleBesideLauncher() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, launcher);
+        QFETCH(QSize, schedule);
+        QFETCH(QRect, launcherAfter);
+        QFETCH(QRect, scheduleAt);
+        const paintcalc::SideBySide placed = paintcalc::ScheduleBesideLauncher(available, launcher, schedule);
+        QCOMPARE(placed.launcher, launcherAfter);
+        QCOMPARE(placed.schedule, scheduleAt);
+    }
+
+    // The box is wide enough for the whole title beside the title bar's icon and buttons, in the
+    // fonts this machine has; a long text keeps the box's own wrapping. A one-character text is
+    // narrower than the row of buttons in any font.
     void boxAsWideAsItsTitle_data() {
         QTest::addColumn<QString>("text");
+        QTest::newRow("one character, narrower than the buttons -> title fits") << "!";
         QTest::newRow("short message -> title fits") << "Введите !";
         QTest::newRow("the About text -> title fits") << TForm1::AboutText();
         QTest::newRow("long text -> title fits, text wrapped") << QString(300, QChar(0x0416));

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 
@@ -357,21 +358,24 @@ void TestWindows::launcherShowsOneAndPlacesIt() {
     auto* b4 = Form1->findChild<QPushButton*>("Button4");
     QTest::mouseClick(b4, Qt::LeftButton);
     for (int n = 2; n <= 27; ++n) QCOMPARE(form(n)->isVisible(), n == 5);
-    const QRect main = Form1->frameGeometry();
-    QCOMPARE(form(5)->frameGeometry().topLeft(), QPoint(main.x() + main.width(), main.y()));
+    // The test's screen, 800 pixels wide, has no room for a calculator (492 pixels and its frame)
+    // beside the launcher (404): the calculator keeps whole against the screen's right edge, tops
+    // level.
+    QCOMPARE(Form1->screen()->availableGeometry().width(), 800);
+    const int right = 800 - form(5)->frameGeometry().width();
+    QCOMPARE(form(5)->frameGeometry().topLeft(), QPoint(right, 30));
 
     // Another button closes the open calculator; the main window moved, the new one follows it.
     Form1->move(100, 60);
     Form1->ButtonClick(20);
     for (int n = 2; n <= 27; ++n) QCOMPARE(form(n)->isVisible(), n == 21);
-    const QRect moved = Form1->frameGeometry();
-    QCOMPARE(form(21)->frameGeometry().topLeft(), QPoint(moved.x() + moved.width(), moved.y()));
+    QCOMPARE(form(21)->frameGeometry().topLeft(), QPoint(right, 60));
 
-    // The same button again: still open, moved back against the main window.
+    // The same button again: still open, moved back beside the main window.
     form(21)->move(500, 400);
     Form1->ButtonClick(20);
     QVERIFY(form(21)->isVisible());
-    QCOMPARE(form(21)->frameGeometry().topLeft(), QPoint(moved.x() + moved.width(), moved.y()));
+    QCOMPARE(form(21)->frameGeometry().topLeft(), QPoint(right, 60));
 }
 
 void TestWindows::launcherKeepsTextsAcrossReopen() {

@@ -48,6 +48,7 @@
 
 #include "frame/boxes.h"
 #include "frame/jpeg.h"
+#include "frame/placement.h"
 #include "frame/questions.h"
 #include "schedule/export.h"
 #include "schedule/formula.h"
@@ -393,6 +394,7 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
         size = QSize(qBound(640, free.width() * 9 / 10, 1560), qBound(480, free.height() * 17 / 20, 960));
     }
     resize(size);
+    paintcalc::PlaceBesideLauncherOnFirstShow(this);
 }
 
 ScheduleWindow::~ScheduleWindow() {
