@@ -687,60 +687,73 @@ void TestScheduleWindow::statusBarAndEmptyHint() {
 void TestScheduleWindow::layoutFitsTheScreen() {
     if (qEnvironmentVariableIsEmpty("PAINTCALC_LAYOUT_TEST"))
         QSKIP("run under Xvfb by schedule_layout_xvfb_test.sh");
-    ScheduleWindow* w = OpenScheduleFile(QStringLiteral(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc"));
+    ScheduleWindow* w =
+        OpenScheduleFile(QStringLiteral(PAINTCALC_SOURCE_DIR "/docs/example-house.paintcalc"));
     QVERIFY(w);
     testing_support::ShowActive(w);
     QTest::qWait(300);
     const QRect screen = w->screen()->availableGeometry();
-    const QString size = QString("%1x%2").arg(w->screen()->size().width()).arg(w->screen()->size().height());
-    QVERIFY2(screen.contains(w->frameGeometry()), qPrintable(size));
-    QTableView* table = w->table();
-    QHeaderView* header = table->horizontalHeader();
-    const int viewport = table->viewport()->width();
-    for (int c : {ScheduleModel::Number, ScheduleModel::Mark, ScheduleModel::Element,
-                  ScheduleModel::Measurement, ScheduleModel::Factors, ScheduleModel::Area}) {
-        const int right = header->sectionViewportPosition(c) + header->sectionSize(c);
-        QVERIFY2(
-            header->sectionViewportPosition(c) >= 0 && right <= viewport,
-            qPrintable(QString("%1: column %2 ends at %3 of %4").arg(size).arg(c).arg(right).arg(viewport)));
-    }
-    QCOMPARE(table->horizontalScrollBar()->value(), 0);
-    // The area and its title whole; the measurement of the first rows as typed, whole.
-    const QFontMetrics fm = table->fontMetrics();
-    QVERIFY2(header->sectionSizeHint(ScheduleModel::Area) <= header->sectionSize(ScheduleModel::Area),
-             qPrintable(size));
-    for (int r = 0; r < 3; ++r) {
-        const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
-        for (int c : {ScheduleModel::Area, ScheduleModel::Measurement}) {
-            const QString text = Cell(w, r, c);
-            QVERIFY2(fm.horizontalAdvance(text) + margins <= header->sectionSize(c),
-                     qPrintable(QString("%1: «%2» in %3 px").arg(size, text).arg(header->sectionSize(c))));
+    const QString screenSize =
+        QString("%1x%2").arg(w->screen()->size().width()).arg(w->screen()->size().height());
+    QVERIFY2(screen.contains(w->frameGeometry()), qPrintable(screenSize));
+    // As opened, then as narrow as it is beside the launcher on this screen (the launcher's column
+    // takes about 410 px), resized after it was first laid out.
+    for (const int width : {w->width(), screen.width() - 410}) {
+        if (width != w->width()) {
+            w->resize(width, w->height());
+            QTest::qWait(300);
         }
+        const QString size = QString("%1 at %2 px").arg(screenSize).arg(w->width());
+        QTableView* table = w->table();
+        QHeaderView* header = table->horizontalHeader();
+        const int viewport = table->viewport()->width();
+        for (int c : {ScheduleModel::Number, ScheduleModel::Mark, ScheduleModel::Element,
+                      ScheduleModel::Measurement, ScheduleModel::Factors, ScheduleModel::Area}) {
+            const int right = header->sectionViewportPosition(c) + header->sectionSize(c);
+            QVERIFY2(
+                header->sectionViewportPosition(c) >= 0 && right <= viewport,
+                qPrintable(
+                    QString("%1: column %2 ends at %3 of %4").arg(size).arg(c).arg(right).arg(viewport)));
+        }
+        QCOMPARE(table->horizontalScrollBar()->value(), 0);
+        // The area and its title whole; the measurement of the first rows as typed, whole.
+        const QFontMetrics fm = table->fontMetrics();
+        QVERIFY2(header->sectionSizeHint(ScheduleModel::Area) <= header->sectionSize(ScheduleModel::Area),
+                 qPrintable(size));
+        for (int r = 0; r < 3; ++r) {
+            const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+            for (int c : {ScheduleModel::Area, ScheduleModel::Measurement}) {
+                const QString text = Cell(w, r, c);
+                QVERIFY2(
+                    fm.horizontalAdvance(text) + margins <= header->sectionSize(c),
+                    qPrintable(QString("%1: «%2» in %3 px").arg(size, text).arg(header->sectionSize(c))));
+            }
+        }
+        QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("30,24"));
+        // The editor: nothing beyond its pane's right edge, no sideways scrolling, the trace wrapped.
+        auto* pane = w->findChild<QScrollArea*>();
+        QVERIFY(pane);
+        QVERIFY(!pane->horizontalScrollBar()->isVisible());
+        for (QWidget* child : w->editor()->findChildren<QWidget*>()) {
+            if (!child->isVisible() || child->parentWidget() == nullptr || qobject_cast<QScrollBar*>(child))
+                continue;
+            if (!(qobject_cast<QLabel*>(child) || qobject_cast<QCheckBox*>(child) ||
+                  qobject_cast<QLineEdit*>(child) || qobject_cast<QPlainTextEdit*>(child)))
+                continue;
+            const QRect r(child->mapTo(w->editor(), QPoint(0, 0)), child->size());
+            QVERIFY2(r.right() < pane->viewport()->width(),
+                     qPrintable(QString("%1: %2 «%3» ends at %4 of %5")
+                                    .arg(size, child->metaObject()->className(), child->objectName())
+                                    .arg(r.right())
+                                    .arg(pane->viewport()->width())));
+        }
+        auto* trace = w->editor()->findChild<QPlainTextEdit*>("trace");
+        QVERIFY(!trace->horizontalScrollBar()->isVisible());
+        qInfo("%s: window %dx%d, table %d px, editor %d px, columns %d/%d/%d/%d/%d/%d", qPrintable(size),
+              w->width(), w->height(), table->width(), pane->width(), header->sectionSize(0),
+              header->sectionSize(1), header->sectionSize(2), header->sectionSize(3), header->sectionSize(4),
+              header->sectionSize(5));
     }
-    QCOMPARE(Cell(w, 0, ScheduleModel::Area), QString("30,24"));
-    // The editor: nothing beyond its pane's right edge, no sideways scrolling, the trace wrapped.
-    auto* pane = w->findChild<QScrollArea*>();
-    QVERIFY(pane);
-    QVERIFY(!pane->horizontalScrollBar()->isVisible());
-    for (QWidget* child : w->editor()->findChildren<QWidget*>()) {
-        if (!child->isVisible() || child->parentWidget() == nullptr || qobject_cast<QScrollBar*>(child))
-            continue;
-        if (!(qobject_cast<QLabel*>(child) || qobject_cast<QCheckBox*>(child) ||
-              qobject_cast<QLineEdit*>(child) || qobject_cast<QPlainTextEdit*>(child)))
-            continue;
-        const QRect r(child->mapTo(w->editor(), QPoint(0, 0)), child->size());
-        QVERIFY2(r.right() < pane->viewport()->width(),
-                 qPrintable(QString("%1: %2 «%3» ends at %4 of %5")
-                                .arg(size, child->metaObject()->className(), child->objectName())
-                                .arg(r.right())
-                                .arg(pane->viewport()->width())));
-    }
-    auto* trace = w->editor()->findChild<QPlainTextEdit*>("trace");
-    QVERIFY(!trace->horizontalScrollBar()->isVisible());
-    qInfo("%s: window %dx%d, table %d px, editor %d px, columns %d/%d/%d/%d/%d/%d", qPrintable(size),
-          w->width(), w->height(), table->width(), pane->width(), header->sectionSize(0),
-          header->sectionSize(1), header->sectionSize(2), header->sectionSize(3), header->sectionSize(4),
-          header->sectionSize(5));
 }
 
 void TestScheduleWindow::copyRowsAsTsvAndHtml() {

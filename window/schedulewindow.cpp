@@ -638,7 +638,11 @@ void ScheduleWindow::fitLayout() {
     const int handle = splitter_->handleWidth();
     const bool side = width >= TogetherWidth(table_, true) + editorLeast + handle;
     const Qt::Orientation orientation = side ? Qt::Horizontal : Qt::Vertical;
-    if (splitterSized_ && splitter_->orientation() == orientation) return;
+    // The user's division stands while the key columns keep their room; a narrower window (placed
+    // beside the launcher, or resized) gives the table back what they need.
+    if (splitterSized_ && splitter_->orientation() == orientation &&
+        (!side || splitter_->sizes().value(0) >= TogetherWidth(table_, true)))
+        return;
     splitter_->setOrientation(orientation);
     if (side) {
         // About a third for the editor, whose texts wrap; the table's texts shrink toward their least.
