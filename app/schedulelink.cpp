@@ -24,16 +24,20 @@ namespace {
 
 const char kModuleFile[] = "libpaintcalc-schedule.so";
 
-void AddWindowToSchedule(CalculatorForm& w) {
-    const PaintcalcScheduleModule* module = ScheduleModule();
-    if (!module) return;
+// Hands the window's row to one of the module's entries that take a row as the C table's arrays.
+void PassRow(const CalculatorForm& w,
+             void (*entry)(const char*, const PaintcalcScheduleField*, int, const char* const*, int)) {
     const WindowRow row = RowOfWindow(w);
     std::vector<PaintcalcScheduleField> fields;
     for (const auto& [name, text] : row.fields) fields.push_back({name.c_str(), text.c_str()});
     std::vector<const char*> ticks;
     for (const std::string& t : row.ticks) ticks.push_back(t.c_str());
-    module->addRow(row.unit.c_str(), fields.data(), static_cast<int>(fields.size()), ticks.data(),
-                   static_cast<int>(ticks.size()));
+    entry(row.unit.c_str(), fields.data(), static_cast<int>(fields.size()), ticks.data(),
+          static_cast<int>(ticks.size()));
+}
+
+void AddWindowToSchedule(CalculatorForm& w) {
+    if (const PaintcalcScheduleModule* module = ScheduleModule()) PassRow(w, module->addRow);
 }
 
 // The row's texts and ticks put into its calculator's window, shown as its launcher button shows it.
@@ -70,15 +74,7 @@ void ReplaceFromWindow(CalculatorForm& w) {
         Handlers().replace(w);
         return;
     }
-    const PaintcalcScheduleModule* module = LoadedScheduleModule();
-    if (!module) return;
-    const WindowRow row = RowOfWindow(w);
-    std::vector<PaintcalcScheduleField> fields;
-    for (const auto& [name, text] : row.fields) fields.push_back({name.c_str(), text.c_str()});
-    std::vector<const char*> ticks;
-    for (const std::string& t : row.ticks) ticks.push_back(t.c_str());
-    module->replaceRow(row.unit.c_str(), fields.data(), static_cast<int>(fields.size()), ticks.data(),
-                       static_cast<int>(ticks.size()));
+    if (const PaintcalcScheduleModule* module = LoadedScheduleModule()) PassRow(w, module->replaceRow);
 }
 
 // Tells the schedule when a calculator window holding one of its rows closes ("Выход", the
