@@ -215,12 +215,17 @@ if capped "$cli" --schedule "$work/house.paintcalc" >/dev/null 2>&1; then
         cmp -s "$work/many.out" "$work/many-$kind.out" || fail "$kind export of 200,000 rows: printed lines differ"
     done
     tail -n 1 "$work/many.csv" | grep -q '^Всего;.*;160000;40000' || fail "csv of 200,000 rows: totals $(tail -n 1 "$work/many.csv")"
+    # The sheet's end (openpyxl would take seconds over every row): the last row and the totals.
     "$python" - "$work/many.xlsx" <<'PY' || fail "xlsx of 200,000 rows"
-import sys, openpyxl
-ws = openpyxl.load_workbook(sys.argv[1], read_only=True, data_only=True).active
-last = list(ws.iter_rows(min_row=200009, max_row=ws.max_row, values_only=True))
-assert [r for r in last if r[1] == 'Всего'][0][9] == 40000, last
-assert list(ws.iter_rows(min_row=200007, max_row=200007, values_only=True))[0][:2] == (200000, 'М-199999')
+import re, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z, z.open('xl/worksheets/sheet1.xml') as f:
+    tail = b''
+    while chunk := f.read(1 << 20):
+        tail = (tail + chunk)[-30000:]
+t = tail.decode('utf-8', 'replace')
+assert re.search(r'<row r="200007".*?<c r="A200007"[^>]*><v>200000</v></c><c r="B200007" t="inlineStr"><is><t>М-199999</t>', t), t[-3000:]
+total = re.findall(r'<row r="(\d+)".*?</row>', t, re.S)[-1]
+assert 'Всего' in t and re.search(r'<c r="J%s"[^>]*><v>40000</v>' % total, t), t[-2000:]
 PY
 else
     echo "schedule_cli: a capped address space is refused here (a sanitizer?); streaming not tested"
