@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "schedule/export.h"
@@ -175,7 +176,11 @@ struct XlsxExportStream::Book {
     explicit Book(const std::string& path) : file(path) {}
     ~Book() {
         if (wb) {
-            const CLocaleScope scope(c);
+            // A book given up: the library frees it without closing the file the rows wait in.
+            if (ws && ws->optimize_tmpfile) {
+                std::fclose(ws->optimize_tmpfile);
+                ws->optimize_tmpfile = nullptr;
+            }
             lxw_workbook_free(wb);
         }
         if (c) freelocale(c);

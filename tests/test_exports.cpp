@@ -89,6 +89,11 @@ QStringList Entries(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+int OpenFiles() {
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
 }  // namespace
 
 class TestExports : public QObject {
@@ -264,6 +269,7 @@ void TestExports::tooLongForACell() {
     QVERIFY2(ExportXlsx(xlsx.toStdString(), house, ComputeSchedule(house), &error), error.c_str());
     QByteArray good = Contents(xlsx);
     const QStringList before = Entries(dir_.path());
+    const int open = OpenFiles();
 
     struct Case {
         QString text;
@@ -300,6 +306,8 @@ void TestExports::tooLongForACell() {
             QVERIFY2(message.contains(QStringLiteral("32767")), qPrintable(message));
             QVERIFY(Contents(xlsx) == good);
             QCOMPARE(Entries(dir_.path()), before);
+            // Nothing of the refused book stays open (the streamed rows' temporary file).
+            QCOMPARE(OpenFiles(), open);
         }
     Schedule s = house;
     s.rows[2].note = QString(40003, QChar(0x451)).toStdString();  // "ё", found nowhere else on the sheet
