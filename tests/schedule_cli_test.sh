@@ -195,6 +195,16 @@ grep -q "строка 121, поле «Марка»: текст длиннее" "
 cmp -s "$work/kept/out.xlsx" "$work/good.xlsx" || fail "a refused xlsx export changed the workbook at its path"
 [[ $(ls -A "$work/kept") == out.xlsx ]] || fail "a refused xlsx export left $(ls -A "$work/kept")"
 
+# A header after the rows (a file from elsewhere may order its members so) still heads the export.
+cat >"$work/late.paintcalc" <<'JSON'
+{"format": "paintcalc-schedule", "version": 1,
+ "rows": [{"mark": "Д-1", "unit": "dverigluhie", "fields": {"Edit2": "0,9*2,1*4"}, "ticks": ["CheckBox1"], "note": ""}],
+ "header": {"object": "Дом в конце", "estimator": "Петров", "date": "", "note": ""}}
+JSON
+"$cli" --schedule "$work/late.paintcalc" --export "$work/late.csv" >/dev/null || fail "header after the rows: exit $?"
+[[ $(sed -n '2,3p' "$work/late.csv" | tr -d '\r') == $'Объект;Дом в конце\nСоставил;Петров' ]] ||
+    fail "header after the rows: $(head -c 200 "$work/late.csv")"
+
 # The export streams: 200,000 rows (about 4 MB) are exported within 150 MB of address space, where
 # keeping the document and every result took over 300 MB. The same rows give the same printed lines
 # as without the export. Under a sanitizer, whose shadow memory a cap refuses, this is not tested.
