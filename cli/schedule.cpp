@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -81,22 +82,66 @@ void AppendSum(std::string& out, std::string_view kind, std::string_view name, c
     out += '\n';
 }
 
-// Lets go of what the spreadsheet does not show once the row's line is printed: the outcome's
-// fields (the area is kept apart) and, of the trace, all but the factors of the area's steps,
-// which the factors column lists. A result's memory is then about that of its cells, not of its
-// whole trace with the conditions' texts.
-void ForExport(RowResult& r) {
-    r.outcome = Outcome();
-    r.trace.inputs = {};
-    std::vector<TraceStep> area;
-    for (TraceStep& step : r.trace.steps) {
-        if (!SameName(step.field, r.areaField)) continue;
-        TraceStep kept;
-        kept.field = std::move(step.field);
-        for (TraceFactor& f : step.because) kept.because.push_back({std::move(f.factor), {}});
-        area.push_back(std::move(kept));
+void AppendTotals(std::string& out, const ScheduleTotals& totals) {
+    const auto& defs = Calculators();
+    for (std::size_t c = 0; c < defs.size(); ++c) {
+        const AreaSum& s = totals.calculator(static_cast<int>(c));
+        if (s.rows + s.leftOut > 0) AppendSum(out, "UNIT", defs[c]->unit, s);
     }
-    r.trace.steps = std::move(area);
+    for (int g = 0; g < kCalculatorGroupCount; ++g) {
+        const AreaSum& s = totals.group(static_cast<CalculatorGroup>(g));
+        if (s.rows + s.leftOut > 0) AppendSum(out, "GROUP", GroupTitle(static_cast<CalculatorGroup>(g)), s);
+    }
+    AppendSum(out, "TOTAL", "Всего", totals.overall());
+}
+
+bool SameHeader(const ScheduleHeader& a, const ScheduleHeader& b) {
+    return a.object == b.object && a.estimator == b.estimator && a.date == b.date && a.note == b.note;
+}
+
+// The export: a first read judges the file whole and gives its header (which a file may hold after
+// its rows); a second computes each row as it is read, prints its line, writes it to the export and
+// lets it go, the totals added up as the rows pass. Memory stays that of one row and of the
+// libraries' buffers, whatever the number of rows. A file that no longer reads the same the second
+// time is refused, and the target is then left as it was.
+int ExportSchedule(const std::string& path, const std::string& exportPath) {
+    ScheduleRead first = ReadScheduleFile(path, [](ScheduleRow&) {});
+    if (!first.ok()) {
+        std::fprintf(stderr, "paintcalc-cli: %s: %s\n", path.c_str(), first.error.c_str());
+        return 2;
+    }
+    std::unique_ptr<ScheduleExportStream> stream;
+    if (EndsWith(exportPath, ".xlsx"))
+        stream = std::make_unique<XlsxExportStream>(exportPath, true);
+    else
+        stream = std::make_unique<CsvExportStream>(exportPath);
+    std::string exportError;
+    const bool begun = stream->begin(first.schedule.header, &exportError);
+
+    Output output(STDOUT_FILENO);
+    ScheduleTotals totals;
+    bool failed = false;
+    std::size_t n = 0;
+    const ScheduleRead second = ReadScheduleFile(path, [&](const ScheduleRow& row) {
+        const RowResult r = ComputeRow(row, true);
+        totals.add(r);
+        failed |= !r.counted();
+        AppendRow(output.buffer(), ++n, row, r);
+        output.flushIfFull();
+        if (begun) stream->row(row, r);
+    });
+    if (!second.ok() || !SameHeader(first.schedule.header, second.schedule.header)) {
+        std::fprintf(stderr, "paintcalc-cli: %s: %s\n", path.c_str(),
+                     second.ok() ? "файл изменился, пока его читали" : second.error.c_str());
+        return 2;
+    }
+    AppendTotals(output.buffer(), totals);
+    if (const int status = output.finish(); status != 0) return status;
+    if (!begun || !stream->finish(totals, &exportError)) {
+        std::fprintf(stderr, "paintcalc-cli: %s\n", exportError.c_str());
+        return 2;
+    }
+    return failed ? 1 : 0;
 }
 
 }  // namespace
@@ -117,67 +162,29 @@ int ScheduleCommand(int argc, char* argv[], int first) {
         return kUsage;
     }
 
+    if (!exportPath.empty()) return ExportSchedule(path, exportPath);
+
     // Without an export the rows are computed as they are read, each printed and added to the totals
     // and then let go: memory stays that of the printed lines. The lines are printed only once the
-    // file has been read whole and found usable. An export keeps the document and, of every row's
-    // result, what the spreadsheet shows (ForExport).
+    // file has been read whole and found usable.
     std::string out;
-    ScheduleTotals streamedTotals;
+    ScheduleTotals totals;
     bool failed = false;
     std::size_t n = 0;
-    ScheduleRead read;
-    if (exportPath.empty()) {
-        read = ReadScheduleFile(path, [&](const ScheduleRow& row) {
-            const RowResult r = ComputeRow(row, false);
-            streamedTotals.add(r);
-            failed |= !r.counted();
-            AppendRow(out, ++n, row, r);
-        });
-    } else {
-        read = ReadScheduleFile(path);
-    }
+    const ScheduleRead read = ReadScheduleFile(path, [&](const ScheduleRow& row) {
+        const RowResult r = ComputeRow(row, false);
+        totals.add(r);
+        failed |= !r.counted();
+        AppendRow(out, ++n, row, r);
+    });
     if (!read.ok()) {
         std::fprintf(stderr, "paintcalc-cli: %s: %s\n", path.c_str(), read.error.c_str());
         return 2;
     }
-    const Schedule& schedule = read.schedule;
-    ComputedSchedule computed;
-    if (!exportPath.empty()) {
-        computed.rows.reserve(schedule.rows.size());
-        for (std::size_t i = 0; i < schedule.rows.size(); ++i) {
-            RowResult r = ComputeRow(schedule.rows[i], true);
-            computed.totals.add(r);
-            failed |= !r.counted();
-            AppendRow(out, i + 1, schedule.rows[i], r);
-            ForExport(r);
-            computed.rows.push_back(std::move(r));
-        }
-    }
-    const ScheduleTotals& totals = exportPath.empty() ? streamedTotals : computed.totals;
-
-    const auto& defs = Calculators();
-    for (std::size_t c = 0; c < defs.size(); ++c) {
-        const AreaSum& s = totals.calculator(static_cast<int>(c));
-        if (s.rows + s.leftOut > 0) AppendSum(out, "UNIT", defs[c]->unit, s);
-    }
-    for (int g = 0; g < kCalculatorGroupCount; ++g) {
-        const AreaSum& s = totals.group(static_cast<CalculatorGroup>(g));
-        if (s.rows + s.leftOut > 0) AppendSum(out, "GROUP", GroupTitle(static_cast<CalculatorGroup>(g)), s);
-    }
-    AppendSum(out, "TOTAL", "Всего", totals.overall());
+    AppendTotals(out, totals);
     Output output(STDOUT_FILENO);
     output.buffer() = std::move(out);
     if (const int status = output.finish(); status != 0) return status;
-
-    if (!exportPath.empty()) {
-        std::string error;
-        const bool ok = EndsWith(exportPath, ".xlsx") ? ExportXlsx(exportPath, schedule, computed, &error)
-                                                      : ExportCsv(exportPath, schedule, computed, &error);
-        if (!ok) {
-            std::fprintf(stderr, "paintcalc-cli: %s\n", error.c_str());
-            return 2;
-        }
-    }
     return failed ? 1 : 0;
 }
 

@@ -58,11 +58,11 @@ void SumLine(std::string& out, std::string_view label, const AreaSum& s) {
                std::to_string(s.rows), std::to_string(s.leftOut)});
 }
 
-}  // namespace
+// Written to the file in blocks of about this size.
+constexpr std::size_t kBlock = 1 << 16;
 
-std::string ScheduleCsv(const Schedule& schedule, const ComputedSchedule& computed) {
-    std::string out = "\xEF\xBB\xBF";  // the byte-order mark that tells spreadsheets it is UTF-8
-    const ScheduleHeader& h = schedule.header;
+void CsvHeader(std::string& out, const ScheduleHeader& h) {
+    out += "\xEF\xBB\xBF";  // the byte-order mark that tells spreadsheets it is UTF-8
     Line(out, {"Ведомость подсчета площадей окраски"});
     Line(out, {"Объект", h.object});
     Line(out, {"Составил", h.estimator});
@@ -71,29 +71,67 @@ std::string ScheduleCsv(const Schedule& schedule, const ComputedSchedule& comput
     out += "\r\n";
     Line(out, {"№", "Марка", "Элемент", "Измерение", "Условия", "Коэффициенты", "Площадь окраски, м2",
                "Примечание", "Сообщение"});
-    for (std::size_t i = 0; i < schedule.rows.size(); ++i) {
-        const ScheduleRow& row = schedule.rows[i];
-        const RowResult& r = computed.rows[i];
-        Line(out,
-             {std::to_string(i + 1), row.mark, ElementText(row, r), MeasurementText(row, r),
-              ConditionsText(row, r), FactorsText(r), r.counted() ? FormatSquareMetres(r.hundredths) : "",
-              row.note, r.counted() ? "" : r.message});
-    }
+}
+
+void CsvRow(std::string& out, std::size_t n, const ScheduleRow& row, const RowResult& r) {
+    Line(out, {std::to_string(n), row.mark, ElementText(row, r), MeasurementText(row, r),
+               ConditionsText(row, r), FactorsText(r), r.counted() ? FormatSquareMetres(r.hundredths) : "",
+               row.note, r.counted() ? "" : r.message});
+}
+
+void CsvTotals(std::string& out, const ScheduleTotals& totals) {
     out += "\r\n";
     Line(out, {"Итоги", "м2", "100 м2", "строк", "не учтено"});
     const auto& defs = Calculators();
     for (std::size_t c = 0; c < defs.size(); ++c) {
-        const AreaSum& s = computed.totals.calculator(static_cast<int>(c));
+        const AreaSum& s = totals.calculator(static_cast<int>(c));
         if (s.rows + s.leftOut == 0) continue;
         SumLine(out, ElementName(*defs[c]), s);
     }
     for (int g = 0; g < kCalculatorGroupCount; ++g) {
-        const AreaSum& s = computed.totals.group(static_cast<CalculatorGroup>(g));
+        const AreaSum& s = totals.group(static_cast<CalculatorGroup>(g));
         if (s.rows + s.leftOut == 0) continue;
         SumLine(out, GroupTitle(static_cast<CalculatorGroup>(g)), s);
     }
-    SumLine(out, "Всего", computed.totals.overall());
+    SumLine(out, "Всего", totals.overall());
+}
+
+}  // namespace
+
+std::string ScheduleCsv(const Schedule& schedule, const ComputedSchedule& computed) {
+    std::string out;
+    CsvHeader(out, schedule.header);
+    for (std::size_t i = 0; i < schedule.rows.size(); ++i)
+        CsvRow(out, i + 1, schedule.rows[i], computed.rows[i]);
+    CsvTotals(out, computed.totals);
     return out;
+}
+
+CsvExportStream::CsvExportStream(std::string path) : file_(std::move(path)) {}
+
+bool CsvExportStream::begin(const ScheduleHeader& header, std::string* error) {
+    if (!file_.open(error)) return false;
+    buffer_.clear();
+    rows_ = 0;
+    CsvHeader(buffer_, header);
+    return true;
+}
+
+void CsvExportStream::row(const ScheduleRow& row, const RowResult& result) {
+    CsvRow(buffer_, ++rows_, row, result);
+    if (buffer_.size() >= kBlock) flush();
+}
+
+void CsvExportStream::flush() {
+    file_.write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+bool CsvExportStream::finish(const ScheduleTotals& totals, std::string* error) {
+    CsvTotals(buffer_, totals);
+    flush();
+    buffer_ = std::string();
+    return file_.commit(error);
 }
 
 ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {}
@@ -246,11 +284,10 @@ void ReplacingFile::discard() {
 
 bool ExportCsv(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed,
                std::string* error) {
-    const std::string text = ScheduleCsv(schedule, computed);
-    ReplacingFile file(path);
-    if (!file.open(error)) return false;
-    file.write(text.data(), text.size());
-    return file.commit(error);
+    CsvExportStream csv(path);
+    if (!csv.begin(schedule.header, error)) return false;
+    for (std::size_t i = 0; i < schedule.rows.size(); ++i) csv.row(schedule.rows[i], computed.rows[i]);
+    return csv.finish(computed.totals, error);
 }
 
 }  // namespace paintcalc

@@ -44,6 +44,38 @@ class ReplacingFile {
     bool failed_ = false, unnamed_ = false;
 };
 
+// An export written as its rows come: the header, then each row with its result in order, then
+// the totals, into a ReplacingFile. Each row is written and let go, so a long schedule is exported
+// in the memory of one row. A refused row or a failed write is kept and reported by finish;
+// a stream not finished leaves the target as it was.
+class ScheduleExportStream {
+  public:
+    virtual ~ScheduleExportStream() = default;
+    // Opens the file being written and writes the header; false with *error set (in Russian) when
+    // it cannot.
+    virtual bool begin(const ScheduleHeader& header, std::string* error) = 0;
+    // The next row, numbered from 1 in the order given.
+    virtual void row(const ScheduleRow& row, const RowResult& result) = 0;
+    // Writes the totals and puts the file in place of the target; false with *error set (in
+    // Russian), the target then as it was.
+    virtual bool finish(const ScheduleTotals& totals, std::string* error) = 0;
+};
+
+// The CSV below, written to path in blocks as the rows come.
+class CsvExportStream : public ScheduleExportStream {
+  public:
+    explicit CsvExportStream(std::string path);
+    bool begin(const ScheduleHeader& header, std::string* error) override;
+    void row(const ScheduleRow& row, const RowResult& result) override;
+    bool finish(const ScheduleTotals& totals, std::string* error) override;
+
+  private:
+    void flush();
+    ReplacingFile file_;
+    std::string buffer_;
+    std::size_t rows_ = 0;
+};
+
 std::string ScheduleCsv(const Schedule& schedule, const ComputedSchedule& computed);
 // Writes ScheduleCsv to path through a ReplacingFile; false with *error set (in Russian) when it
 // cannot, the file at path then as it was.

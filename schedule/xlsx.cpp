@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
+#include <cstdio>
+#include <memory>
 
 #include "schedule/export.h"
 #include "schedule/syserror.h"
@@ -18,20 +19,19 @@ namespace {
 constexpr std::size_t kCellLimit = 32767;
 
 // The C locale for this thread while it lives: libxlsxwriter prints numbers and column widths
-// with the process's locale, and a Russian one gives "35,28", which no reader takes.
+// with the process's locale, and a Russian one gives "35,28", which no reader takes. In
+// constant-memory mode it prints a row's numbers as the next row begins, so every call into it is
+// made under this scope.
 class CLocaleScope {
   public:
-    CLocaleScope() : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))) {
+    explicit CLocaleScope(locale_t c) : c_(c) {
         if (c_) old_ = uselocale(c_);
     }
     ~CLocaleScope() {
-        if (!c_) return;
-        uselocale(old_);
-        freelocale(c_);
+        if (c_) uselocale(old_);
     }
     CLocaleScope(const CLocaleScope&) = delete;
     CLocaleScope& operator=(const CLocaleScope&) = delete;
-    bool ok() const { return c_ != static_cast<locale_t>(nullptr); }
 
   private:
     locale_t c_;
@@ -98,11 +98,6 @@ std::string CellText(std::string_view in, std::size_t* units) {
     }
     return out;
 }
-
-// The texts of one row of the table, made ready for cells before anything is written.
-struct RowTexts {
-    std::string mark, element, group, measurement, conditions, factors, note, message;
-};
 
 // Cells of the sheet: the table starts at kFirstRow; its columns, and the totals below it.
 enum Column : lxw_col_t {
@@ -177,63 +172,93 @@ std::string XlsxFailure(lxw_error e) {
 
 }  // namespace
 
-bool ExportXlsx(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed,
-                std::string* error) {
-    // Every text is checked before anything is written: one too long for a cell refuses the
-    // export, naming its row and field, and leaves the file at path as it was.
-    const std::size_t n = schedule.rows.size();
-    const ScheduleHeader& h = schedule.header;
+struct XlsxExportStream::Book {
+    explicit Book(const std::string& path) : file(path) {}
+    ~Book() {
+        if (wb) {
+            // A book given up: the library frees it without closing the file the rows wait in.
+            if (ws && ws->optimize_tmpfile) {
+                std::fclose(ws->optimize_tmpfile);
+                ws->optimize_tmpfile = nullptr;
+            }
+            lxw_workbook_free(wb);
+        }
+        if (c) freelocale(c);
+    }
+    Book(const Book&) = delete;
+    Book& operator=(const Book&) = delete;
+
+    locale_t c = static_cast<locale_t>(nullptr);
+    ReplacingFile file;
+    std::string tmpdir;
+    lxw_workbook* wb = nullptr;
+    lxw_worksheet* ws = nullptr;
+    lxw_format *bold = nullptr, *area = nullptr, *areaBold = nullptr, *hundred = nullptr;
+    std::unique_ptr<Cells> cells;
+    std::size_t rows = 0;
+    std::string refusal;  // why a text was refused, in Russian; empty while none was
+    // One row's texts, made ready for cells; kept between rows for their buffers.
+    std::string mark, element, group, measurement, conditions, factors, note, message;
+};
+
+XlsxExportStream::XlsxExportStream(std::string path, bool constantMemory)
+    : path_(std::move(path)), constantMemory_(constantMemory) {}
+
+XlsxExportStream::~XlsxExportStream() = default;
+
+bool XlsxExportStream::begin(const ScheduleHeader& h, std::string* error) {
+    book_.reset();
     std::string object, estimator, date, headerNote;
     const std::string inHeader = "заголовок";
-    if (!Ready(h.object, &object, inHeader, "Объект", path, error) ||
-        !Ready(h.estimator, &estimator, inHeader, "Составил", path, error) ||
-        !Ready(h.date, &date, inHeader, "Дата", path, error) ||
-        !Ready(h.note, &headerNote, inHeader, "Примечание", path, error))
+    if (!Ready(h.object, &object, inHeader, "Объект", path_, error) ||
+        !Ready(h.estimator, &estimator, inHeader, "Составил", path_, error) ||
+        !Ready(h.date, &date, inHeader, "Дата", path_, error) ||
+        !Ready(h.note, &headerNote, inHeader, "Примечание", path_, error))
         return false;
-    std::vector<RowTexts> texts(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const ScheduleRow& row = schedule.rows[i];
-        const RowResult& r = computed.rows[i];
-        RowTexts& t = texts[i];
-        const std::string where = "строка " + std::to_string(i + 1);
-        if (!Ready(row.mark, &t.mark, where, "Марка", path, error) ||
-            !Ready(ElementText(row, r), &t.element, where, "Элемент", path, error) ||
-            !Ready(r.def ? GroupTitle(GroupOf(*r.def)) : std::string(), &t.group, where, "Группа", path,
-                   error) ||
-            !Ready(MeasurementText(row, r), &t.measurement, where, "Измерение", path, error) ||
-            !Ready(ConditionsText(row, r), &t.conditions, where, "Условия", path, error) ||
-            !Ready(FactorsText(r), &t.factors, where, "Коэффициенты", path, error) ||
-            !Ready(row.note, &t.note, where, "Примечание", path, error) ||
-            !Ready(r.counted() ? std::string() : r.message, &t.message, where, "Сообщение", path, error))
-            return false;
-    }
 
+    auto book = std::make_unique<Book>(path_);
     // Numbers and widths in the file's own notation whatever the process's locale.
-    const CLocaleScope cLocale;
-    if (!cLocale.ok()) {
-        if (error) *error = "файл «" + path + "» не записан: " + SystemErrorText(errno);
+    book->c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (!book->c) {
+        if (error) *error = "файл «" + path_ + "» не записан: " + SystemErrorText(errno);
         return false;
     }
-    ReplacingFile file(path);
-    if (!file.open(error)) return false;
-    lxw_workbook* wb = workbook_new(file.writePath().c_str());
-    if (!wb) {
-        file.fail(ENOMEM);
-        return file.commit(error);
+    if (!book->file.open(error)) return false;
+    // The rows wait in a temporary file beside the target, on the disk that takes the workbook,
+    // rather than in a /tmp that may be held in memory.
+    const std::size_t slash = path_.rfind('/');
+    book->tmpdir = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+    const CLocaleScope scope(book->c);
+    lxw_workbook_options options = {};
+    options.constant_memory = constantMemory_ ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = book->tmpdir.data();
+    book->wb = workbook_new_opt(book->file.writePath().c_str(), &options);
+    lxw_worksheet* ws = book->wb ? workbook_add_worksheet(book->wb, "Ведомость") : nullptr;
+    if (!ws) {
+        book->file.fail(ENOMEM);
+        return book->file.commit(error);
     }
-    lxw_worksheet* ws = workbook_add_worksheet(wb, "Ведомость");
-    lxw_format* bold = workbook_add_format(wb);
-    format_set_bold(bold);
-    lxw_format* area = workbook_add_format(wb);
-    format_set_num_format(area, "0.00");
-    lxw_format* areaBold = workbook_add_format(wb);
-    format_set_num_format(areaBold, "0.00");
-    format_set_bold(areaBold);
-    lxw_format* hundred = workbook_add_format(wb);
-    format_set_num_format(hundred, "0.0000");
+    book->ws = ws;
+    book->bold = workbook_add_format(book->wb);
+    format_set_bold(book->bold);
+    book->area = workbook_add_format(book->wb);
+    format_set_num_format(book->area, "0.00");
+    book->areaBold = workbook_add_format(book->wb);
+    format_set_num_format(book->areaBold, "0.00");
+    format_set_bold(book->areaBold);
+    book->hundred = workbook_add_format(book->wb);
+    format_set_num_format(book->hundred, "0.0000");
 
-    Cells s(ws);
-    s.text(0, 0, "Ведомость подсчета площадей окраски", bold);
+    worksheet_set_column(ws, kNo, kNo, 5, nullptr);
+    worksheet_set_column(ws, kMark, kMark, 16, nullptr);
+    worksheet_set_column(ws, kElement, kGroup, 30, nullptr);
+    worksheet_set_column(ws, kMeasurement, kConditions, 40, nullptr);
+    worksheet_set_column(ws, kFactors, kArea, 14, nullptr);
+    worksheet_set_column(ws, kNote, kMessage, 30, nullptr);
+
+    book->cells = std::make_unique<Cells>(ws);
+    Cells& s = *book->cells;
+    s.text(0, 0, "Ведомость подсчета площадей окраски", book->bold);
     s.text(1, 0, "Объект");
     s.text(1, 1, object);
     s.text(2, 0, "Составил");
@@ -245,30 +270,57 @@ bool ExportXlsx(const std::string& path, const Schedule& schedule, const Compute
     const char* headings[] = {"№",          "Марка",    "Элемент",      "Группа",
                               "Измерение",  "Условия",  "Коэффициенты", "Площадь окраски, м2",
                               "Примечание", "Сообщение"};
-    for (lxw_col_t c = 0; c < 10; ++c) s.text(kTableHeader, c, headings[c], bold);
-    worksheet_set_column(ws, kNo, kNo, 5, nullptr);
-    worksheet_set_column(ws, kMark, kMark, 16, nullptr);
-    worksheet_set_column(ws, kElement, kGroup, 30, nullptr);
-    worksheet_set_column(ws, kMeasurement, kConditions, 40, nullptr);
-    worksheet_set_column(ws, kFactors, kArea, 14, nullptr);
-    worksheet_set_column(ws, kNote, kMessage, 30, nullptr);
+    for (lxw_col_t c = 0; c < 10; ++c) s.text(kTableHeader, c, headings[c], book->bold);
+    book_ = std::move(book);
+    return true;
+}
 
-    for (std::size_t i = 0; i < n; ++i) {
-        const RowResult& r = computed.rows[i];
-        const RowTexts& t = texts[i];
-        const lxw_row_t at = kFirstRow + static_cast<lxw_row_t>(i);
-        s.number(at, kNo, static_cast<double>(i + 1));
-        s.text(at, kMark, t.mark);
-        s.text(at, kElement, t.element);
-        s.text(at, kGroup, t.group);
-        s.text(at, kMeasurement, t.measurement);
-        s.text(at, kConditions, t.conditions);
-        s.text(at, kFactors, t.factors);
-        if (r.counted()) s.number(at, kArea, Value(r.hundredths), area);
-        s.text(at, kNote, t.note);
-        s.text(at, kMessage, t.message);
+void XlsxExportStream::row(const ScheduleRow& row, const RowResult& r) {
+    if (!book_ || !book_->refusal.empty()) return;
+    Book& b = *book_;
+    const std::size_t i = b.rows++;
+    const std::string where = "строка " + std::to_string(i + 1);
+    if (!Ready(row.mark, &b.mark, where, "Марка", path_, &b.refusal) ||
+        !Ready(ElementText(row, r), &b.element, where, "Элемент", path_, &b.refusal) ||
+        !Ready(r.def ? GroupTitle(GroupOf(*r.def)) : std::string(), &b.group, where, "Группа", path_,
+               &b.refusal) ||
+        !Ready(MeasurementText(row, r), &b.measurement, where, "Измерение", path_, &b.refusal) ||
+        !Ready(ConditionsText(row, r), &b.conditions, where, "Условия", path_, &b.refusal) ||
+        !Ready(FactorsText(r), &b.factors, where, "Коэффициенты", path_, &b.refusal) ||
+        !Ready(row.note, &b.note, where, "Примечание", path_, &b.refusal) ||
+        !Ready(r.counted() ? std::string() : r.message, &b.message, where, "Сообщение", path_, &b.refusal)) {
+        if (b.refusal.empty()) b.refusal = "файл «" + path_ + "» не записан";
+        return;
     }
-    texts = {};
+    const CLocaleScope scope(b.c);
+    Cells& s = *b.cells;
+    const lxw_row_t at = kFirstRow + static_cast<lxw_row_t>(i);
+    s.number(at, kNo, static_cast<double>(i + 1));
+    s.text(at, kMark, b.mark);
+    s.text(at, kElement, b.element);
+    s.text(at, kGroup, b.group);
+    s.text(at, kMeasurement, b.measurement);
+    s.text(at, kConditions, b.conditions);
+    s.text(at, kFactors, b.factors);
+    if (r.counted()) s.number(at, kArea, Value(r.hundredths), b.area);
+    s.text(at, kNote, b.note);
+    s.text(at, kMessage, b.message);
+}
+
+bool XlsxExportStream::finish(const ScheduleTotals& totals, std::string* error) {
+    if (!book_) {
+        if (error) *error = "файл «" + path_ + "» не записан: книга не начата";
+        return false;
+    }
+    const std::unique_ptr<Book> book = std::move(book_);
+    Book& b = *book;
+    if (!b.refusal.empty()) {
+        if (error) *error = b.refusal;
+        return false;  // the book is freed and the file discarded with it
+    }
+    const CLocaleScope scope(b.c);
+    Cells& s = *b.cells;
+    const std::size_t n = b.rows;
 
     // Totals as formulas over the area column, so the sheet adds up after the user edits it; each
     // with the value computed here for readers that do not recalculate.
@@ -279,53 +331,62 @@ bool ExportXlsx(const std::string& path, const Schedule& schedule, const Compute
                std::to_string(last + 1);
     };
     lxw_row_t at = kFirstRow + static_cast<lxw_row_t>(n) + 1;
-    s.text(at, kElement, "Итоги", bold);
-    s.text(at, kArea, "м2", bold);
-    s.text(at, kNote, "100 м2", bold);
-    s.text(at, kMessage, "не учтено строк", bold);
+    s.text(at, kElement, "Итоги", b.bold);
+    s.text(at, kArea, "м2", b.bold);
+    s.text(at, kNote, "100 м2", b.bold);
+    s.text(at, kMessage, "не учтено строк", b.bold);
     ++at;
     std::size_t units = 0;
     auto total = [&](lxw_col_t labelCol, const std::string& label, const std::string& sum, const AreaSum& a,
                      lxw_format* fmt) {
-        s.text(at, labelCol, CellText(label, &units), labelCol == kMark ? bold : nullptr);
+        s.text(at, labelCol, CellText(label, &units), labelCol == kMark ? b.bold : nullptr);
         if (n == 0)
             s.number(at, kArea, 0, fmt);
         else
             s.formula(at, kArea, sum, Value(a.hundredths), fmt);
         s.formula(at, kNote, "=" + CellName(at, kArea) + "/100", static_cast<double>(a.hundredths) / 10000.0,
-                  hundred);
+                  b.hundred);
         if (a.leftOut) s.number(at, kMessage, a.leftOut);
         ++at;
     };
     const auto& defs = Calculators();
     for (std::size_t c = 0; c < defs.size(); ++c) {
-        const AreaSum& a = computed.totals.calculator(static_cast<int>(c));
+        const AreaSum& a = totals.calculator(static_cast<int>(c));
         if (a.rows + a.leftOut == 0) continue;
         total(kElement, ElementName(*defs[c]),
-              "=SUMIF(" + range('C') + "," + CellName(at, kElement) + "," + areas + ")", a, area);
+              "=SUMIF(" + range('C') + "," + CellName(at, kElement) + "," + areas + ")", a, b.area);
     }
     for (int g = 0; g < kCalculatorGroupCount; ++g) {
-        const AreaSum& a = computed.totals.group(static_cast<CalculatorGroup>(g));
+        const AreaSum& a = totals.group(static_cast<CalculatorGroup>(g));
         if (a.rows + a.leftOut == 0) continue;
         total(kGroup, GroupTitle(static_cast<CalculatorGroup>(g)),
-              "=SUMIF(" + range('D') + "," + CellName(at, kGroup) + "," + areas + ")", a, area);
+              "=SUMIF(" + range('D') + "," + CellName(at, kGroup) + "," + areas + ")", a, b.area);
     }
-    total(kMark, "Всего", "=SUM(" + areas + ")", computed.totals.overall(), areaBold);
+    total(kMark, "Всего", "=SUM(" + areas + ")", totals.overall(), b.areaBold);
 
     const lxw_error written = s.error();
     errno = 0;
-    const lxw_error closed = workbook_close(wb);
+    const lxw_error closed = workbook_close(b.wb);  // frees the book whatever it returns
+    b.wb = nullptr;
     const int err = errno;
     if (written != LXW_NO_ERROR) {
-        file.fail(0, XlsxFailure(written));
+        b.file.fail(0, XlsxFailure(written));
     } else if (closed != LXW_NO_ERROR) {
         // The library's file errors leave the system's reason in errno.
         if (err != 0)
-            file.fail(err);
+            b.file.fail(err);
         else
-            file.fail(0, XlsxFailure(closed));
+            b.file.fail(0, XlsxFailure(closed));
     }
-    return file.commit(error);
+    return b.file.commit(error);
+}
+
+bool ExportXlsx(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed,
+                std::string* error) {
+    XlsxExportStream xlsx(path, false);
+    if (!xlsx.begin(schedule.header, error)) return false;
+    for (std::size_t i = 0; i < schedule.rows.size(); ++i) xlsx.row(schedule.rows[i], computed.rows[i]);
+    return xlsx.finish(computed.totals, error);
 }
 
 }  // namespace paintcalc

@@ -5,14 +5,37 @@
 // exports links libxlsxwriter.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "schedule/compute.h"
 #include "schedule/document.h"
+#include "schedule/export.h"
 
 namespace paintcalc {
 
-// false with *error set (in Russian) when the file cannot be written.
+// The workbook written to path as the rows come. With constantMemory each row goes to a temporary
+// file as the next begins, so memory stays that of one row whatever their number; its texts are
+// then kept in their cells (inline strings) rather than in the table of shared strings, which
+// grows with the rows. A text too long for a cell refuses the export, naming its row and field,
+// and leaves the file at path as it was.
+class XlsxExportStream : public ScheduleExportStream {
+  public:
+    XlsxExportStream(std::string path, bool constantMemory);
+    ~XlsxExportStream() override;
+    bool begin(const ScheduleHeader& header, std::string* error) override;
+    void row(const ScheduleRow& row, const RowResult& result) override;
+    bool finish(const ScheduleTotals& totals, std::string* error) override;
+
+  private:
+    struct Book;
+    std::string path_;
+    bool constantMemory_;
+    std::unique_ptr<Book> book_;
+};
+
+// The same for a whole schedule, with shared strings (a smaller file, the same cells); false with *error set
+// (in Russian) when the file cannot be written.
 bool ExportXlsx(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed,
                 std::string* error);
 

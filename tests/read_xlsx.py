@@ -4,7 +4,7 @@
     read_xlsx.py FILE.xlsx
 
 openpyxl opens it (a workbook it refuses is a failure, exit 1); every XML part must be well
-formed; the shared strings are decoded as the format defines (an escape _xHHHH_ is one UTF-16
+formed; the shared and the inline strings are decoded as the format defines (an escape _xHHHH_ is one UTF-16
 unit, so _x005F_ is an underscore); the total formulas (SUM, SUMIF, a cell divided by a number)
 are recalculated from the numbers read, as a spreadsheet does on opening.
 
@@ -41,6 +41,9 @@ def main(path):
                 strings.append(decode("".join(t.text or "" for t in si.iter(NS + "t"))))
         widths = {}
         sheet = ET.fromstring(z.read("xl/worksheets/sheet1.xml"))
+        # A workbook written row by row keeps its texts in their cells (inline strings).
+        for is_ in sheet.iter(NS + "is"):
+            strings.append(decode("".join(t.text or "" for t in is_.iter(NS + "t"))))
         # Formulas are the cells with <f>; a text that starts with "=" is no formula.
         formulas_ = {c.get("r") for c in sheet.iter(NS + "c") if c.find(NS + "f") is not None}
         for col in sheet.iter(NS + "col"):

@@ -177,5 +177,69 @@ PY
 [[ $? == 2 ]] || fail "xlsx export into a missing folder: exit code"
 grep -q "не записан" "$work/err" || fail "xlsx export into a missing folder: message $(cat "$work/err")"
 
+# A text too long for a spreadsheet's cell, in the middle of the rows: the XLSX is refused, naming
+# the row, and the workbook already at the path stays as it was, with nothing left beside it.
+"$python" - "$work/house.paintcalc" "$work/long.paintcalc" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+d['rows'] = d['rows'] * 50
+d['rows'][120] = dict(d['rows'][120], mark='ж' * 40003)
+json.dump(d, open(sys.argv[2], 'w'), ensure_ascii=False)
+PY
+mkdir "$work/kept"
+"$cli" --schedule "$work/house.paintcalc" --export "$work/kept/out.xlsx" >/dev/null || fail "xlsx export exit $?"
+cp "$work/kept/out.xlsx" "$work/good.xlsx"
+"$cli" --schedule "$work/long.paintcalc" --export "$work/kept/out.xlsx" >/dev/null 2>"$work/err"
+[[ $? == 2 ]] || fail "xlsx export of a text too long for a cell: exit code"
+grep -q "строка 121, поле «Марка»: текст длиннее" "$work/err" || fail "too long for a cell: message $(cat "$work/err")"
+cmp -s "$work/kept/out.xlsx" "$work/good.xlsx" || fail "a refused xlsx export changed the workbook at its path"
+[[ $(ls -A "$work/kept") == out.xlsx ]] || fail "a refused xlsx export left $(ls -A "$work/kept")"
+
+# A header after the rows (a file from elsewhere may order its members so) still heads the export.
+cat >"$work/late.paintcalc" <<'JSON'
+{"format": "paintcalc-schedule", "version": 1,
+ "rows": [{"mark": "Д-1", "unit": "dverigluhie", "fields": {"Edit2": "0,9*2,1*4"}, "ticks": ["CheckBox1"], "note": ""}],
+ "header": {"object": "Дом в конце", "estimator": "Петров", "date": "", "note": ""}}
+JSON
+"$cli" --schedule "$work/late.paintcalc" --export "$work/late.csv" >/dev/null || fail "header after the rows: exit $?"
+[[ $(sed -n '2,3p' "$work/late.csv" | tr -d '\r') == $'Объект;Дом в конце\nСоставил;Петров' ]] ||
+    fail "header after the rows: $(head -c 200 "$work/late.csv")"
+
+# The export streams: 200,000 rows (about 4 MB) are exported within 150 MB of address space, where
+# keeping the document and every result took over 300 MB. The same rows give the same printed lines
+# as without the export. Under a sanitizer, whose shadow memory a cap refuses, this is not tested.
+"$python" - "$work/house.paintcalc" "$work/many.paintcalc" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+rows = d['rows'] + [dict(d['rows'][1], fields={'Edit2': '0,9*2,1*'})]  # and a row that fails
+d['rows'] = [dict(rows[i % 5], mark=f'М-{i}') for i in range(200000)]
+json.dump(d, open(sys.argv[2], 'w'), ensure_ascii=False)
+PY
+capped() { (ulimit -v 150000 && exec "$@"); }
+if capped "$cli" --schedule "$work/house.paintcalc" >/dev/null 2>&1; then
+    "$cli" --schedule "$work/many.paintcalc" >"$work/many.out"
+    for kind in csv xlsx; do
+        capped "$cli" --schedule "$work/many.paintcalc" --export "$work/many.$kind" >"$work/many-$kind.out" 2>"$work/err"
+        rc=$?
+        [[ $rc == 1 ]] || fail "$kind export of 200,000 rows within 150 MB: exit $rc $(head -c 300 "$work/err")"
+        cmp -s "$work/many.out" "$work/many-$kind.out" || fail "$kind export of 200,000 rows: printed lines differ"
+    done
+    tail -n 1 "$work/many.csv" | grep -q '^Всего;.*;160000;40000' || fail "csv of 200,000 rows: totals $(tail -n 1 "$work/many.csv")"
+    # The sheet's end (openpyxl would take seconds over every row): the last row and the totals.
+    "$python" - "$work/many.xlsx" <<'PY' || fail "xlsx of 200,000 rows"
+import re, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z, z.open('xl/worksheets/sheet1.xml') as f:
+    tail = b''
+    while chunk := f.read(1 << 20):
+        tail = (tail + chunk)[-30000:]
+t = tail.decode('utf-8', 'replace')
+assert re.search(r'<row r="200007".*?<c r="A200007"[^>]*><v>200000</v></c><c r="B200007" t="inlineStr"><is><t>М-199999</t>', t), t[-3000:]
+total = re.findall(r'<row r="(\d+)".*?</row>', t, re.S)[-1]
+assert 'Всего' in t and re.search(r'<c r="J%s"[^>]*><v>40000</v>' % total, t), t[-2000:]
+PY
+else
+    echo "schedule_cli: a capped address space is refused here (a sanitizer?); streaming not tested"
+fi
+
 [[ $failed == 0 ]] && echo "schedule_cli: all passed"
 exit $failed

@@ -73,10 +73,25 @@ bool Pdf(const std::string& path, const Schedule& s, const ComputedSchedule& c, 
     return ok;
 }
 
-const std::pair<const char*, Export> kExports[] = {{"csv", ExportCsv}, {"xlsx", ExportXlsx}, {"pdf", Pdf}};
+// The workbook as paintcalc-cli writes it: row by row, in the library's constant-memory mode.
+bool StreamedXlsx(const std::string& path, const Schedule& s, const ComputedSchedule& c, std::string* error) {
+    XlsxExportStream xlsx(path, true);
+    if (!xlsx.begin(s.header, error)) return false;
+    for (std::size_t i = 0; i < s.rows.size(); ++i) xlsx.row(s.rows[i], c.rows[i]);
+    return xlsx.finish(c.totals, error);
+}
+
+const std::pair<const char*, Export> kExports[] = {
+    {"csv", ExportCsv}, {"xlsx", ExportXlsx}, {"xlsx", StreamedXlsx}, {"pdf", Pdf}};
+const std::pair<const char*, Export> kWorkbooks[] = {{"whole", ExportXlsx}, {"streamed", StreamedXlsx}};
 
 QStringList Entries(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+int OpenFiles() {
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
 }  // namespace
@@ -87,6 +102,7 @@ class TestExports : public QObject {
     void initTestCase();
     void numbersWhateverTheLocale();
     void hostileTexts();
+    void streamedAsWhole();
     void tooLongForACell();
     void missingFolder();
     void fullDisk();
@@ -179,21 +195,67 @@ void TestExports::hostileTexts() {
     const ComputedSchedule c = ComputeSchedule(s, true);
     const QString xlsx = dir_.filePath(QStringLiteral("hostile.xlsx"));
     std::string error;
+    for (const auto& [kind, write] : kWorkbooks) {
+        QVERIFY2(write(xlsx.toStdString(), s, c, &error), error.c_str());
+        const QJsonObject book = ReadXlsx(xlsx);
+        QVERIFY2(!book.contains(QStringLiteral("error")),
+                 qPrintable(kind + (": " + book[QStringLiteral("error")].toString())));
+        QStringList strings;
+        for (const QJsonValue v : book[QStringLiteral("strings")].toArray()) strings << v.toString();
+        for (const QString& t : texts)
+            QVERIFY2(strings.contains(t), qPrintable(kind + (": " + t.toUtf8().toPercentEncoding())));
+        QVERIFY2(strings.contains(QString::fromStdString(s.header.note)), kind);
+    }
+    // openpyxl takes the escaped underscore of a shared string: the literal escape reads as written.
     QVERIFY2(ExportXlsx(xlsx.toStdString(), s, c, &error), error.c_str());
-    const QJsonObject book = ReadXlsx(xlsx);
-    QVERIFY2(!book.contains(QStringLiteral("error")), qPrintable(book[QStringLiteral("error")].toString()));
-    QStringList strings;
-    for (const QJsonValue v : book[QStringLiteral("strings")].toArray()) strings << v.toString();
-    for (const QString& t : texts) QVERIFY2(strings.contains(t), qPrintable(t.toUtf8().toPercentEncoding()));
-    QVERIFY(strings.contains(QString::fromStdString(s.header.note)));
-    // openpyxl takes the escaped underscore: the literal escape reads as written.
-    QCOMPARE(book[QStringLiteral("cells")].toObject()[QStringLiteral("B8")].toString(), texts[0]);
+    QCOMPARE(ReadXlsx(xlsx)[QStringLiteral("cells")].toObject()[QStringLiteral("B8")].toString(), texts[0]);
 
     const QString pdf = dir_.filePath(QStringLiteral("hostile.pdf"));
     QVERIFY2(Pdf(pdf.toStdString(), s, c, &error), error.c_str());
     const QString text = PdfText(pdf);
     for (const QString& t : {texts[0], texts[1], texts[7], QStringLiteral("<&>\"' ]]> &amp;")})
         QVERIFY2(text.contains(t), qPrintable(t));
+}
+
+// The workbook written row by row holds the same cells as the one written whole (texts, numbers,
+// formats' effect on values, formulas with their cached and recalculated values, column widths),
+// and the same texts, kept in cells instead of shared; the CSV written in blocks is ScheduleCsv's
+// bytes. Over a schedule of some thousand rows, every calculator and failing rows among them.
+void TestExports::streamedAsWhole() {
+    const Schedule house = ExampleHouse();
+    Schedule s = house;
+    for (int k = 0; k < 150; ++k)
+        for (const ScheduleRow& row : house.rows) {
+            s.rows.push_back(row);
+            s.rows.back().mark += "-" + std::to_string(k);
+            if (k % 7 == 3) s.rows.back().fields.front().second += "+";  // a formula that fails
+        }
+    s.rows[5].unit = "нет такого";
+    const ComputedSchedule c = ComputeSchedule(s, true);
+    const QString whole = dir_.filePath(QStringLiteral("whole.xlsx"));
+    const QString streamed = dir_.filePath(QStringLiteral("streamed.xlsx"));
+    std::string error;
+    QVERIFY2(ExportXlsx(whole.toStdString(), s, c, &error), error.c_str());
+    QVERIFY2(StreamedXlsx(streamed.toStdString(), s, c, &error), error.c_str());
+    QJsonObject a = ReadXlsx(whole), b = ReadXlsx(streamed);
+    QVERIFY2(!a.contains(QStringLiteral("error")), qPrintable(a[QStringLiteral("error")].toString()));
+    QVERIFY2(!b.contains(QStringLiteral("error")), qPrintable(b[QStringLiteral("error")].toString()));
+    QVERIFY(a[QStringLiteral("cells")].toObject().size() > 7 * static_cast<int>(s.rows.size()));
+    for (const char* key : {"cells", "cached", "recalculated", "widths"})
+        QVERIFY2(a[QLatin1String(key)] == b[QLatin1String(key)], key);
+    const auto texts = [](const QJsonObject& book) {
+        QStringList list;
+        for (const QJsonValue v : book[QStringLiteral("strings")].toArray()) list << v.toString();
+        list.removeDuplicates();
+        list.sort();
+        return list;
+    };
+    QCOMPARE(texts(b), texts(a));
+
+    const QString csv = dir_.filePath(QStringLiteral("streamed.csv"));
+    QVERIFY2(ExportCsv(csv.toStdString(), s, c, &error), error.c_str());
+    QVERIFY(Contents(csv).size() > 1 << 17);  // more than one block
+    QVERIFY(Contents(csv) == QByteArray::fromStdString(ScheduleCsv(s, c)));
 }
 
 // A spreadsheet's cell holds 32 767 UTF-16 units. A longer text refuses the XLSX before anything
@@ -207,6 +269,7 @@ void TestExports::tooLongForACell() {
     QVERIFY2(ExportXlsx(xlsx.toStdString(), house, ComputeSchedule(house), &error), error.c_str());
     QByteArray good = Contents(xlsx);
     const QStringList before = Entries(dir_.path());
+    const int open = OpenFiles();
 
     struct Case {
         QString text;
@@ -218,30 +281,34 @@ void TestExports::tooLongForACell() {
         {QStringLiteral("😀").repeated(16383) + QLatin1Char('b'), true},
         {QString(32760, QLatin1Char('c')) + QStringLiteral("_x0041_"), false},  // escaped, it is longer
     };
-    for (const Case& k : cases) {
-        Schedule s = house;
-        s.rows[2].note = k.text.toStdString();
-        const ComputedSchedule c = ComputeSchedule(s);
-        error.clear();
-        const bool written = ExportXlsx(xlsx.toStdString(), s, c, &error);
-        QCOMPARE(written, k.fits);
-        if (k.fits) {
-            const QJsonObject book = ReadXlsx(xlsx);
-            QVERIFY2(!book.contains(QStringLiteral("error")),
-                     qPrintable(book[QStringLiteral("error")].toString()));
-            QCOMPARE(book[QStringLiteral("cells")].toObject()[QStringLiteral("I10")].toString(), k.text);
-            QVERIFY2(ExportXlsx(xlsx.toStdString(), house, ComputeSchedule(house), &error), error.c_str());
-            good = Contents(xlsx);
-            continue;
+    for (const auto& [kind, write] : kWorkbooks)
+        for (const Case& k : cases) {
+            Schedule s = house;
+            s.rows[2].note = k.text.toStdString();
+            const ComputedSchedule c = ComputeSchedule(s);
+            error.clear();
+            const bool written = write(xlsx.toStdString(), s, c, &error);
+            QVERIFY2(written == k.fits, kind);
+            if (k.fits) {
+                const QJsonObject book = ReadXlsx(xlsx);
+                QVERIFY2(!book.contains(QStringLiteral("error")),
+                         qPrintable(book[QStringLiteral("error")].toString()));
+                QCOMPARE(book[QStringLiteral("cells")].toObject()[QStringLiteral("I10")].toString(), k.text);
+                QVERIFY2(ExportXlsx(xlsx.toStdString(), house, ComputeSchedule(house), &error),
+                         error.c_str());
+                good = Contents(xlsx);
+                continue;
+            }
+            const QString message = QString::fromStdString(error);
+            QVERIFY2(message.startsWith(
+                         QStringLiteral("файл «%1» не записан: строка 3, поле «Примечание»: ").arg(xlsx)),
+                     qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("32767")), qPrintable(message));
+            QVERIFY(Contents(xlsx) == good);
+            QCOMPARE(Entries(dir_.path()), before);
+            // Nothing of the refused book stays open (the streamed rows' temporary file).
+            QCOMPARE(OpenFiles(), open);
         }
-        const QString message = QString::fromStdString(error);
-        QVERIFY2(message.startsWith(
-                     QStringLiteral("файл «%1» не записан: строка 3, поле «Примечание»: ").arg(xlsx)),
-                 qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("32767")), qPrintable(message));
-        QVERIFY(Contents(xlsx) == good);
-        QCOMPARE(Entries(dir_.path()), before);
-    }
     Schedule s = house;
     s.rows[2].note = QString(40003, QChar(0x451)).toStdString();  // "ё", found nowhere else on the sheet
     const ComputedSchedule c = ComputeSchedule(s, true);
