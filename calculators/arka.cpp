@@ -34,6 +34,8 @@ const CalculatorDef& arka() {
         d.form = 27;
         d.unit = "arka";
         d.caption = "Калькулятор окраски дверных проемов - обрамление открытого проема";
+        d.element = "Обрамление открытых проемов, арка";
+        d.group = CalculatorGroup::Doors;
         d.width = 492;
         d.height = 573;
         d.rule = Button1Click;

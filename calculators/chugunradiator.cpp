@@ -9,6 +9,8 @@ const CalculatorDef& chugunradiator() {
         SingleFactorCalculator({8,
                                 "chugunradiator",
                                 "Калькулятор окраски чугунных радиаторов МС-140 500",
+                                "Чугунный радиатор МС-140 500",
+                                CalculatorGroup::FixturesRadiators,
                                 524,
                                 {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННОГО РАДИАТОРА МС-140 500 "}},
                                 {{"Label3", "Введите количество секций радиатора:"},

@@ -9,6 +9,8 @@ const CalculatorDef& chugunradiatori() {
         SingleFactorCalculator({9,
                                 "chugunradiatori",
                                 "Калькулятор окраски чугунных радиаторов МС-140 300",
+                                "Чугунный радиатор МС-140 300",
+                                CalculatorGroup::FixturesRadiators,
                                 525,
                                 {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННОГО РАДИАТОРА МС-140 300 "}},
                                 {{"Label3", "Введите количество секций радиатора:"},

@@ -19,7 +19,8 @@ constexpr PipelineRow kRows[5] = {
 
 const CalculatorDef& chuguntrubi() {
     static const CalculatorDef def =
-        PipelineCalculator({4, "chuguntrubi", "Калькулятор окраски чугунных трубопроводов", 433,
+        PipelineCalculator({4, "chuguntrubi", "Калькулятор окраски чугунных трубопроводов",
+                            "Чугунные трубы с выступами и креплениями", CalculatorGroup::Pipes, 433,
                             "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННЫХ ТРУБОПРОВОДОВ",
                             "включая площади выступов от раструбов и креплений:",
                             "Введите м.п. чугунных труб и фасонных частей:", kRows, 5, 10,

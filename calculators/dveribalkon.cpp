@@ -43,6 +43,8 @@ const CalculatorDef& dveribalkon() {
         d.form = 23;
         d.unit = "dveribalkon";
         d.caption = "Калькулятор окраски балконных дверей";
+        d.element = "Балконные двери";
+        d.group = CalculatorGroup::Doors;
         d.width = 492;
         d.height = 563;
         d.rule = Button1Click;

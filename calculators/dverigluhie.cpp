@@ -47,6 +47,8 @@ const CalculatorDef& dverigluhie() {
         d.form = 24;
         d.unit = "dverigluhie";
         d.caption = "Калькулятор окраски дверных проемов с глухими дверными полотнами";
+        d.element = "Дверные проемы с глухими полотнами";
+        d.group = CalculatorGroup::Doors;
         d.width = 492;
         d.height = 675;
         d.rule = Button1Click;

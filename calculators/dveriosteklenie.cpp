@@ -43,6 +43,8 @@ const CalculatorDef& dveriosteklenie() {
         d.form = 25;
         d.unit = "dveriosteklenie";
         d.caption = "Калькулятор окраски дверных проемов с остекленными дверными полотнами";
+        d.element = "Дверные проемы с остекленными полотнами";
+        d.group = CalculatorGroup::Doors;
         d.width = 492;
         d.height = 639;
         d.rule = Button1Click;

@@ -57,6 +57,8 @@ CalculatorDef Window() {
     d.form = 2;
     d.unit = "kalkulyat61";
     d.caption = "Калькулятор площади окраски труб ";
+    d.element = "Трубы без фасонных частей";
+    d.group = CalculatorGroup::Pipes;
     d.width = 471;
     d.height = 549;
     d.rule = Button1Click;

@@ -9,6 +9,8 @@ const CalculatorDef& kessonpotolok() {
         {11,
          "kessonpotolok",
          "Калькулятор окраски кесонных потолков",
+         "Кесонные потолки",
+         CalculatorGroup::CeilingsWallsSheets,
          433,
          {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ КЕСОННЫХ ПОТОЛКОВ"}},
          {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "потолков:"}},

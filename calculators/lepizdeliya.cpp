@@ -33,6 +33,8 @@ CalculatorDef Window() {
     d.form = 15;
     d.unit = "lepizdeliya";
     d.caption = "Калькулятор окраски лепных изделий";
+    d.element = "Лепные изделия";
+    d.group = CalculatorGroup::Stucco;
     d.width = 492;
     d.height = 617;
     d.rule = Button1Click;

@@ -34,6 +34,8 @@ CalculatorDef Window() {
     d.form = 10;
     d.unit = "leppotolok";
     d.caption = "Калькулятор окраски лепных потолков";
+    d.element = "Лепные потолки";
+    d.group = CalculatorGroup::Stucco;
     d.width = 492;
     d.height = 504;
     d.rule = Button1Click;

@@ -77,6 +77,8 @@ const CalculatorDef& oknapromish() {
         w.form = 22;
         w.unit = "oknapromish";
         w.caption = "Калькулятор окраски оконных проемов промышленных зданий";
+        w.element = "Оконные проемы промышленных зданий";
+        w.group = CalculatorGroup::Windows;
         w.height = 599;
         w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
                      {"Label6", "ЗАПОЛНЕНИЯ  ОКОННЫХ ПРОЕМОВ ПРОМЫШЛЕННЫХ ЗДАНИЙ"}};

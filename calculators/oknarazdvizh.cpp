@@ -109,6 +109,8 @@ const CalculatorDef& oknarazdvizh() {
         w.form = 20;
         w.unit = "oknarazdvizh";
         w.caption = "Калькулятор окраски оконных проемов с раздельными переплетами";
+        w.element = "Оконные проемы с раздельными переплетами";
+        w.group = CalculatorGroup::Windows;
         w.height = 635;
         w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ"},
                      {"Label6", "ЗАПОЛНЕНИЯ ОКОННЫХ ПРОЕМОВ"},

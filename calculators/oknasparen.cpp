@@ -141,6 +141,8 @@ const CalculatorDef& oknasparen() {
         w.form = 21;
         w.unit = "oknasparen";
         w.caption = "Калькулятор окраски оконных проемов со спаренными переплетами";
+        w.element = "Оконные проемы со спаренными переплетами";
+        w.group = CalculatorGroup::Windows;
         w.height = 617;
         w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ ЗАПОЛНЕНИЯ"},
                      {"Label6", "ОКОННЫХ ПРОЕМОВ ЖИЛЫХ И ОБЩЕСТВЕННЫХ ЗДАНИЙ"},

@@ -9,6 +9,8 @@ const CalculatorDef& rebristperekritiya() {
         {12,
          "rebristperekritiya",
          "Калькулятор окраски потолков ребристых перекрытий",
+         "Ребристые перекрытия",
+         CalculatorGroup::CeilingsWallsSheets,
          461,
          {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ПОТОЛКОВ"}, {"Label8", "РЕБРИСТЫХ ПЕРЕКРЫТИЙ"}},
          {{"Label3", "Введите площадь горизонтальной поверхности потолков:"}},

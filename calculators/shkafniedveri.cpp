@@ -28,6 +28,8 @@ const CalculatorDef& shkafniedveri() {
         d.form = 26;
         d.unit = "shkafniedveri";
         d.caption = "Калькулятор окраски дверных проемов - шкафные двери";
+        d.element = "Шкафные двери";
+        d.group = CalculatorGroup::Doors;
         d.width = 492;
         d.height = 513;
         d.rule = Button1Click;

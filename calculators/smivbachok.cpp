@@ -9,6 +9,8 @@ const CalculatorDef& smivbachok() {
         {7,
          "smivbachok",
          "Калькулятор окраски смывного бачка",
+         "Смывной бачок",
+         CalculatorGroup::FixturesRadiators,
          528,
          {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СМЫВНОГО БАЧКА"}},
          {{"Label3", "Введите количество смывных бачков:"}},

@@ -23,7 +23,8 @@ constexpr PipelineRow kRows[9] = {
 
 const CalculatorDef& trubisfason() {
     static const CalculatorDef def =
-        PipelineCalculator({3, "trubisfason", "Калькулятор окраски стальных трубопроводов", 569,
+        PipelineCalculator({3, "trubisfason", "Калькулятор окраски стальных трубопроводов",
+                            "Стальные трубы с выступами и креплениями", CalculatorGroup::Pipes, 569,
                             "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СТАЛЬНЫХ ТРУБОПРОВОДОВ",
                             "включая площади выступов от фасонных частей и крючьев, и крепления:",
                             "Введите м.п. стальных трубопроводов:", kRows, 9, 18,

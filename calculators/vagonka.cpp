@@ -9,6 +9,8 @@ const CalculatorDef& vagonka() {
         SingleFactorCalculator({13,
                                 "vagonka",
                                 "Калькулятор окраски вагонки",
+                                "Вагонка, евровагонка",
+                                CalculatorGroup::CeilingsWallsSheets,
                                 469,
                                 {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАГОНКИ"}},
                                 {{"Label3", "Введите площадь окрашиваемой поверхности"},

@@ -9,6 +9,8 @@ const CalculatorDef& vanna() {
         SingleFactorCalculator({6,
                                 "vanna",
                                 "Калькулятор окраски ванн ",
+                                "Ванны",
+                                CalculatorGroup::FixturesRadiators,
                                 488,
                                 {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАНН"}},
                                 {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "ванн:"}},

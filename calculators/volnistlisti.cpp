@@ -9,6 +9,8 @@ const CalculatorDef& volnistlisti() {
         {19,
          "volnistlisti",
          "Калькулятор окраски волнистых поверхностей",
+         "Волнистые асболисты и сталь",
+         CalculatorGroup::CeilingsWallsSheets,
          483,
          {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВОЛНИСТЫХ ПОВЕРХНОСТЕЙ"},
           {"Label4", "асбоцементных листов и стали"}},

@@ -42,11 +42,26 @@ struct Control {
     std::string describe;  // Edit / CheckBox: the label text beside it, for the headless tool
 };
 
+// The groups of a schedule's totals, in the order the sheet shows them.
+enum class CalculatorGroup {
+    Pipes,                // трубы
+    FixturesRadiators,    // санитарные приборы и радиаторы
+    CeilingsWallsSheets,  // потолки, стены и листы
+    Stucco,               // лепнина
+    Grilles,              // решетки
+    Windows,              // окна
+    Doors,                // двери
+};
+inline constexpr int kCalculatorGroupCount = 7;
+
 struct CalculatorDef {
     int form = 0;         // N of TFormN
     std::string unit;     // the unit name, also the calculator's identifier
     std::string caption;  // window caption, trailing space included
-    int width = 492;      // client area below the menu bar
+    // The element as an estimator names it in a schedule column, in the nominative: "Мойки и раковины".
+    std::string element;
+    CalculatorGroup group = CalculatorGroup(-1);  // out of range until the unit sets it
+    int width = 492;                              // client area below the menu bar
     int height = 0;
     std::vector<Control> controls;
     std::vector<std::string> tabOrder;      // focusable controls, first one focused at first show

@@ -77,6 +77,8 @@ CalculatorDef OpeningCalculator(const OpeningWindow& w, Rule rule) {
     def.form = w.form;
     def.unit = w.unit;
     def.caption = w.caption;
+    def.element = w.element;
+    def.group = w.group;
     def.height = w.height;
     def.rule = rule;
     const int centre = def.width / 2;

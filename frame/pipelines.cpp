@@ -7,6 +7,8 @@ CalculatorDef PipelineCalculator(const PipelineWindow& w, Rule rule) {
     d.form = w.form;
     d.unit = w.unit;
     d.caption = w.caption;
+    d.element = w.element;
+    d.group = w.group;
     d.height = w.height;
     d.rule = rule;
 

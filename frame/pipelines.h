@@ -20,6 +20,8 @@ struct PipelineWindow {
     int form = 0;
     std::string unit;
     std::string caption;
+    std::string element;  // the element's name in a schedule
+    CalculatorGroup group = CalculatorGroup(-1);
     int height = 0;
     std::string heading;     // Label2
     std::string subheading;  // Label9

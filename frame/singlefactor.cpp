@@ -11,6 +11,8 @@ CalculatorDef SingleFactorCalculator(const SingleFactorWindow& w, Rule rule) {
     def.form = w.form;
     def.unit = w.unit;
     def.caption = w.caption;
+    def.element = w.element;
+    def.group = w.group;
     def.height = w.height;
     def.rule = rule;
 

@@ -16,6 +16,8 @@ struct SingleFactorWindow {
     int form = 0;
     std::string unit;
     std::string caption;
+    std::string element;  // the element's name in a schedule
+    CalculatorGroup group = CalculatorGroup(-1);
     int height = 0;
     std::vector<NamedText> heading;           // first line is Label2
     std::vector<NamedText> prompt;            // lines above the input field Edit2

@@ -10,41 +10,6 @@ namespace paintcalc {
 
 namespace {
 
-struct GroupOfUnit {
-    const char* unit;
-    CalculatorGroup group;
-};
-
-// Each calculator's group, by the element it paints.
-constexpr GroupOfUnit kGroups[] = {
-    {"kalkulyat61", CalculatorGroup::Pipes},
-    {"trubisfason", CalculatorGroup::Pipes},
-    {"chuguntrubi", CalculatorGroup::Pipes},
-    {"moika", CalculatorGroup::FixturesRadiators},
-    {"vanna", CalculatorGroup::FixturesRadiators},
-    {"smivbachok", CalculatorGroup::FixturesRadiators},
-    {"chugunradiator", CalculatorGroup::FixturesRadiators},
-    {"chugunradiatori", CalculatorGroup::FixturesRadiators},
-    {"leppotolok", CalculatorGroup::Stucco},
-    {"kessonpotolok", CalculatorGroup::CeilingsWallsSheets},
-    {"rebristperekritiya", CalculatorGroup::CeilingsWallsSheets},
-    {"vagonka", CalculatorGroup::CeilingsWallsSheets},
-    {"brevno", CalculatorGroup::CeilingsWallsSheets},
-    {"lepizdeliya", CalculatorGroup::Stucco},
-    {"prostreshetki", CalculatorGroup::Grilles},
-    {"sredniereshetki", CalculatorGroup::Grilles},
-    {"slozhniereshetki", CalculatorGroup::Grilles},
-    {"volnistlisti", CalculatorGroup::CeilingsWallsSheets},
-    {"oknarazdvizh", CalculatorGroup::Windows},
-    {"oknasparen", CalculatorGroup::Windows},
-    {"oknapromish", CalculatorGroup::Windows},
-    {"dveribalkon", CalculatorGroup::Doors},
-    {"dverigluhie", CalculatorGroup::Doors},
-    {"dveriosteklenie", CalculatorGroup::Doors},
-    {"shkafniedveri", CalculatorGroup::Doors},
-    {"arka", CalculatorGroup::Doors},
-};
-
 // A calculator's settable controls, found once: the edit fields and boxes a row may name.
 struct Settable {
     std::vector<const Control*> controls;
@@ -260,9 +225,7 @@ const char* GroupTitle(CalculatorGroup g) {
 }
 
 CalculatorGroup GroupOf(const CalculatorDef& def) {
-    for (const GroupOfUnit& g : kGroups)
-        if (def.unit == g.unit) return g.group;
-    return CalculatorGroup::CeilingsWallsSheets;  // not reached: every calculator is in the table
+    return def.group;
 }
 
 int CalculatorIndex(std::string_view unit) {
@@ -424,21 +387,7 @@ std::string ElementText(const ScheduleRow& row, const RowResult& r, std::size_t 
 }
 
 std::string ElementName(const CalculatorDef& def) {
-    // Where a caption does not name the element whole, the launcher's button does: the three grille
-    // windows share a caption and differ by the filling; the pipes' caption says only "труб".
-    constexpr std::pair<std::string_view, std::string_view> kByButton[] = {
-        {"kalkulyat61", "труб без фасонных частей"},
-        {"prostreshetki", "стальных решеток с заполнением до 20%"},
-        {"sredniereshetki", "стальных решеток с заполнением до 30%"},
-        {"slozhniereshetki", "стальных решеток с заполнением более 30%"},
-    };
-    for (const auto& [unit, name] : kByButton)
-        if (def.unit == unit) return std::string(name);
-    std::string_view c = def.caption;
-    for (std::string_view prefix : {"Калькулятор окраски ", "Калькулятор площади окраски "})
-        if (c.substr(0, prefix.size()) == prefix) c.remove_prefix(prefix.size());
-    while (!c.empty() && c.back() == ' ') c.remove_suffix(1);
-    return std::string(c);
+    return def.element;
 }
 
 std::string FactorsText(const RowResult& r) {

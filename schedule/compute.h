@@ -15,18 +15,6 @@
 
 namespace paintcalc {
 
-// The groups of the totals, in the order the sheet shows them.
-enum class CalculatorGroup {
-    Pipes,                // трубы
-    FixturesRadiators,    // санитарные приборы и радиаторы
-    CeilingsWallsSheets,  // потолки, стены и листы
-    Stucco,               // лепнина
-    Grilles,              // решетки
-    Windows,              // окна
-    Doors,                // двери
-};
-inline constexpr int kCalculatorGroupCount = 7;
-
 const char* GroupTitle(CalculatorGroup group);  // "Трубы", "Санитарные приборы и радиаторы", ...
 CalculatorGroup GroupOf(const CalculatorDef& def);
 // The calculator's place in Calculators() (launcher order), or -1 for a unit not known.
@@ -77,11 +65,12 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace = true);
 // save stores them; the user's acceptance of a flagged difference.
 void AcceptShown(ScheduleRow& row, const RowResult& result);
 
-// The element a row paints, from its calculator's caption ("моек и раковин", "оконных проемов с
+// The element a row paints, its calculator's element name ("Мойки и раковины", "Оконные проемы с
 // раздельными переплетами"); the unit's name itself for an unknown unit.
 std::string ElementText(const ScheduleRow& row, const RowResult& result);
 // The same, an unknown unit's name cut to at most limit bytes (see Clipped).
 std::string ElementText(const ScheduleRow& row, const RowResult& result, std::size_t limit);
+// The calculator's element name, as its unit sets it.
 std::string ElementName(const CalculatorDef& def);
 // "×2,8 ×0,3": the factors of the painted area's trace, in the order applied.
 std::string FactorsText(const RowResult& result);

@@ -70,6 +70,7 @@ class TestSchedule : public QObject {
     void storedShownDiffers();
     void rowsHandedOver();
     void totals();
+    void elementNames();
     void totalsFollowOneRow();
     void csvBytes();
 };
@@ -661,6 +662,31 @@ void TestSchedule::totals() {
     QCOMPARE(QList<int>(std::begin(grouped), std::end(grouped)), (QList<int>{3, 5, 5, 2, 3, 3, 5}));
 }
 
+// Each calculator's own record names its element whole, as a schedule column shows it, and its group.
+void TestSchedule::elementNames() {
+    QSet<QString> names;
+    for (const CalculatorDef* def : Calculators()) {
+        const QString name = Q(ElementName(*def));
+        const QString unit = Q(def->unit);
+        QVERIFY2(!name.isEmpty(), qPrintable(unit));
+        QVERIFY2(name.at(0).isUpper(), qPrintable(unit + ": " + name));
+        QVERIFY2(name == name.trimmed(), qPrintable(unit + ": «" + name + "»"));
+        QVERIFY2(!name.contains("  ") && !name.endsWith(QChar(0x2026)), qPrintable(unit + ": " + name));
+        QVERIFY2(!name.startsWith("Калькулятор"), qPrintable(unit + ": " + name));
+        QVERIFY2(int(def->group) >= 0 && int(def->group) < kCalculatorGroupCount, qPrintable(unit));
+        QVERIFY2(!names.contains(name), qPrintable(unit + ": " + name));
+        names.insert(name);
+    }
+    QCOMPARE(names.size(), 26);
+    // A row shows the record's name; the three grilles, which share one caption, stay apart.
+    QCOMPARE(Q(ElementName(*FindCalculator("kalkulyat61"))), QString("Трубы без фасонных частей"));
+    QCOMPARE(Q(ElementName(*FindCalculator("moika"))), QString("Мойки и раковины"));
+    QCOMPARE(Q(ElementName(*FindCalculator("sredniereshetki"))),
+             QString("Стальные решетки с заполнением до 30 %"));
+    QCOMPARE(Q(ElementName(*FindCalculator("oknarazdvizh"))),
+             QString("Оконные проемы с раздельными переплетами"));
+}
+
 // Editing, inserting and deleting rows moves the totals by those rows alone: the same as a full pass.
 void TestSchedule::totalsFollowOneRow() {
     Schedule s;
@@ -705,16 +731,16 @@ void TestSchedule::csvBytes() {
         "Примечание;\r\n"
         "\r\n"
         "№;Марка;Элемент;Измерение;Условия;Коэффициенты;Площадь окраски, м2;Примечание;Сообщение\r\n"
-        "1;М-1;моек и раковин;площадь горизонтальной проекции моек и раковин: 0,5+0,1 = 0,6;;×2;1,20;;\r\n"
-        "2;bad;моек и раковин;площадь горизонтальной проекции моек и раковин: 1,2,3;;;;;площадь "
+        "1;М-1;Мойки и раковины;площадь горизонтальной проекции моек и раковин: 0,5+0,1 = 0,6;;×2;1,20;;\r\n"
+        "2;bad;Мойки и раковины;площадь горизонтальной проекции моек и раковин: 1,2,3;;;;;площадь "
         "горизонтальной "
         "проекции моек и раковин: «1,2,3» — не число: вторая запятая, позиция 4\r\n"
-        "3;\"'=HYPERLINK(\"\"http://x\"\";\"\"ok\"\")\";моек и раковин;"
+        "3;\"'=HYPERLINK(\"\"http://x\"\";\"\"ok\"\")\";Мойки и раковины;"
         "площадь горизонтальной проекции моек и раковин: -1;;×2;-2,00;;\r\n"
-        "4;'-2+3;моек и раковин;площадь горизонтальной проекции моек и раковин: 1;;×2;2,00;;\r\n"
+        "4;'-2+3;Мойки и раковины;площадь горизонтальной проекции моек и раковин: 1;;×2;2,00;;\r\n"
         "\r\n"
         "Итоги;м2;100 м2;строк;не учтено\r\n"
-        "моек и раковин;1,20;0,0120;3;1\r\n"
+        "Мойки и раковины;1,20;0,0120;3;1\r\n"
         "Санитарные приборы и радиаторы;1,20;0,0120;3;1\r\n"
         "Всего;1,20;0,0120;3;1\r\n";
     QCOMPARE(Q(csv), Q(expected));

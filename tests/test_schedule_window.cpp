@@ -675,9 +675,9 @@ void TestScheduleWindow::statusBarAndEmptyHint() {
     QStringList names;
     for (QAction* a : insert->actions()) names << a->text();
     QCOMPARE(names.size(), 26);
-    QVERIFY(names.contains("труб без фасонных частей"));
-    QVERIFY(names.contains("оконных проемов с раздельными переплетами"));
-    QVERIFY(!names.contains("труб"));
+    QVERIFY(names.contains("Трубы без фасонных частей"));
+    QVERIFY(names.contains("Оконные проемы с раздельными переплетами"));
+    QVERIFY(names.contains("Стальные решетки с заполнением более 30 %"));
 }
 
 // The window on a real screen under a window manager (tests/schedule_layout_xvfb_test.sh runs this at
@@ -764,7 +764,8 @@ void TestScheduleWindow::copyRowsAsTsvAndHtml() {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     QCOMPARE(
         mime->text(),
-        QString("1\tM<1>\tмоек и раковин\tплощадь горизонтальной проекции моек и раковин: 2,5\t×2\t5\t\t\n"));
+        QString(
+            "1\tM<1>\tМойки и раковины\tплощадь горизонтальной проекции моек и раковин: 2,5\t×2\t5\t\t\n"));
     QVERIFY(mime->html().startsWith("<table><tr><td>1</td><td>M&lt;1&gt;</td>"));
 }
 

@@ -574,7 +574,7 @@ ColumnWidth WidthOf(const QTableView* table, int column) {
             int longest = 0;  // the longest element name
             for (const CalculatorDef* def : Calculators())
                 longest = std::max(longest, fm.horizontalAdvance(Q(ElementName(*def))));
-            return {longest + pad, text("оконных проемов с разд")};
+            return {longest + pad, text("Оконные проемы с разд")};
         }
         case ScheduleModel::Mark:
             return {text("ДГ-1, входная и тамбурная"), text("ДГ-1, входная")};
