@@ -88,7 +88,8 @@ void BM_FormatNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatNumber);
 
-// The same values through the library's 18 digits, as FormatNumber first found them.
+// The same values through the library's digits (ReferenceFormat): the yardstick that shows what
+// FormatNumber's integer digits save.
 void BM_FormatNumberByLibrary(benchmark::State& state) {
     const std::vector<Extended> values = ShownValues();
     for (auto _ : state)

@@ -671,7 +671,7 @@ QPageLayout SheetPageLayout() {
 int PaintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPagedPaintDevice& device,
                const SheetProgress& progress) {
     // The sheet shows every row's trace: a row computed without one is traced again as it is
-    // laid out, and let go after (10,000 traces held at once would take some 25 MB).
+    // laid out, and let go after, so memory holds one trace, not one per row.
     ComputedSchedule own;
     const ComputedSchedule* c = &computed;
     if (computed.rows.size() != schedule.rows.size()) {

@@ -205,9 +205,10 @@ JSON
 [[ $(sed -n '2,3p' "$work/late.csv" | tr -d '\r') == $'Объект;Дом в конце\nСоставил;Петров' ]] ||
     fail "header after the rows: $(head -c 200 "$work/late.csv")"
 
-# The export streams: 200,000 rows (about 4 MB) are exported within 150 MB of address space, where
-# keeping the document and every result took over 300 MB. The same rows give the same printed lines
-# as without the export. Under a sanitizer, whose shadow memory a cap refuses, this is not tested.
+# The export streams: 200,000 rows (about 4 MB) are exported within 150 MB of address space, which
+# holds one row at a time but not the document with every result. The same rows give the same
+# printed lines as without the export. Under a sanitizer, whose shadow memory a cap refuses, this
+# is not tested.
 "$python" - "$work/house.paintcalc" "$work/many.paintcalc" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1]))

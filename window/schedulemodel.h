@@ -40,7 +40,7 @@ class ScheduleModel : public QAbstractTableModel {
     const ComputedSchedule& computed() const { return computed_; }
     const ScheduleRow& row(int i) const { return schedule_.rows[static_cast<std::size_t>(i)]; }
     // Row i's result with its trace: rows are computed without one when a file is opened (the
-    // trace costs ten times the computation), and traced when first shown.
+    // trace costs far more than the computation), and traced when first shown.
     const RowResult& result(int i) const;
     // Every row traced (for the exports, which show each row's factors).
     const ComputedSchedule& tracedAll() const;
