@@ -679,7 +679,7 @@ void ScheduleWindow::selectRow(int row) {
 
 QList<int> ScheduleWindow::selectedRows() const {
     // From the selection's ranges: asking row by row whether it is selected costs the number of
-    // ranges for each row, minutes for thousands of scattered rows.
+    // ranges for each row, which grows with the square of a scattered selection.
     QList<int> rows;
     for (const QItemSelectionRange& range : table_->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r) rows << r;
