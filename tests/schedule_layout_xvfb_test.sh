@@ -13,7 +13,7 @@ for size in 1366x768 1280x1024 1920x1080; do
         xvfb_start "$size"
         if locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8; fi
         PAINTCALC_LAYOUT_TEST=1 "$test_program" -platform xcb layoutFitsTheScreen >"$scratch/out" 2>&1 ||
-            fail "$size: $(grep -E 'FAIL|Loc|QINFO' "$scratch/out")"
+            fail "$size: $(grep -E 'FAIL|Loc|QINFO|Sanitizer|SUMMARY|#[0-9]+ ' "$scratch/out")"
         grep -q '^PASS   : TestScheduleWindow::layoutFitsTheScreen' "$scratch/out" || fail "$size: $(cat "$scratch/out")"
         ok "$(grep -o 'QINFO.*' "$scratch/out" | sed 's/^QINFO *: *TestScheduleWindow::layoutFitsTheScreen() //')"
     )
