@@ -5,11 +5,9 @@
 
 #include <QString>
 #include <functional>
-#include <string>
-#include <utility>
-#include <vector>
 
-struct PaintcalcScheduleModule;
+#include "schedule/document.h"
+#include "window/moduleapi.h"
 
 namespace paintcalc {
 
@@ -17,18 +15,16 @@ class CalculatorForm;
 
 // What "Добавить в ведомость" takes from a calculator window: its unit, the texts of its filled
 // input fields (the result fields are the schedule's to compute) and its ticked boxes.
-struct WindowRow {
-    std::string unit;
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::vector<std::string> ticks;
-};
-WindowRow RowOfWindow(const CalculatorForm& w);
+ScheduleRow RowOfWindow(const CalculatorForm& w);
+// A row put into its calculator's window (the fields and boxes it does not name emptied), shown
+// as its launcher button shows it.
+void PutRowInWindow(const ScheduleRow& row);
 
 // The module, loaded on the first call; nullptr (after a message box naming the problem) when it
 // cannot be loaded.
-const PaintcalcScheduleModule* ScheduleModule();
+ScheduleModuleApi* ScheduleModule();
 // The module when it has been loaded, without loading it.
-const PaintcalcScheduleModule* LoadedScheduleModule();
+ScheduleModuleApi* LoadedScheduleModule();
 
 // The calculator windows' "Добавить в ведомость" and the module's "edit in the calculator".
 void InstallScheduleLinks();

@@ -96,6 +96,16 @@ void LeaveAsCrashed(ScheduleWindow* w, const QByteArray& name) {
 
 }  // namespace
 
+// The program's side of the seam, as the schedule sees it: the rows and replace items it would
+// show in calculator windows, recorded.
+class RecordingHost final : public ScheduleHost {
+  public:
+    std::vector<ScheduleRow> opened;  // rows handed to a calculator
+    std::map<std::string, QString> items;
+    void openInCalculator(const ScheduleRow& row) override { opened.push_back(row); }
+    void showReplaceItem(const std::string& unit, const QString& text) override { items[unit] = text; }
+};
+
 class TestScheduleFilesWindow : public QObject {
     Q_OBJECT
 
@@ -121,8 +131,9 @@ class TestScheduleFilesWindow : public QObject {
     QTemporaryDir dir_;
     QList<Answer> answers_;  // the next answers to questions, in order; Cancel/No/Ok when none
     QStringList questions_;
-    std::vector<ScheduleRow> opened_;  // rows handed to a calculator
-    std::map<std::string, QString> items_;
+    RecordingHost host_;
+    std::vector<ScheduleRow>& opened_ = host_.opened;  // rows handed to a calculator
+    std::map<std::string, QString>& items_ = host_.items;
     QByteArray path(const char* name) const { return QFile::encodeName(dir_.filePath(name)); }
 };
 
@@ -135,8 +146,7 @@ void TestScheduleFilesWindow::initTestCase() {
         if (q.error) return Answer::Ok;
         return answers_.isEmpty() ? q.answers.last() : answers_.takeFirst();
     });
-    SetCalculatorOpener([this](const ScheduleRow& r) { opened_.push_back(r); });
-    SetReplaceItemShower([this](const std::string& unit, const QString& text) { items_[unit] = text; });
+    SetScheduleHost(&host_);
 }
 
 void TestScheduleFilesWindow::cleanup() {
