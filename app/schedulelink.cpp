@@ -27,19 +27,7 @@ void AddWindowToSchedule(CalculatorForm& w) {
     if (ScheduleModuleApi* module = ScheduleModule()) module->addRow(RowOfWindow(w));
 }
 
-struct ReplaceHandlers {
-    std::function<void(CalculatorForm&)> replace, closed;
-};
-ReplaceHandlers& Handlers() {
-    static ReplaceHandlers handlers;
-    return handlers;
-}
-
 void ReplaceFromWindow(CalculatorForm& w) {
-    if (Handlers().replace) {
-        Handlers().replace(w);
-        return;
-    }
     if (ScheduleModuleApi* module = LoadedScheduleModule()) module->replaceRow(RowOfWindow(w));
 }
 
@@ -52,9 +40,7 @@ class ClosingWatch : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == form_ && event->type() == QEvent::Close) {
-            if (Handlers().closed)
-                Handlers().closed(*form_);
-            else if (ScheduleModuleApi* module = LoadedScheduleModule())
+            if (ScheduleModuleApi* module = LoadedScheduleModule())
                 module->calculatorClosed(form_->def().unit);
         }
         return false;
@@ -134,11 +120,6 @@ void ShowReplaceItem(CalculatorForm& w, const QString& text) {
     item->setVisible(!text.isEmpty());
 }
 
-void SetReplaceHandlers(std::function<void(CalculatorForm&)> replace,
-                        std::function<void(CalculatorForm&)> closed) {
-    Handlers() = ReplaceHandlers{std::move(replace), std::move(closed)};
-}
-
 namespace {
 ScheduleModuleApi* module = nullptr;
 }  // namespace
@@ -147,10 +128,12 @@ ScheduleModuleApi* LoadedScheduleModule() {
     return module;
 }
 
+void UseScheduleModule(ScheduleModuleApi* m) {
+    module = m;
+}
+
 ScheduleModuleApi* ScheduleModule() {
-    static bool tried = false;
-    if (tried) return module;
-    tried = true;
+    if (module) return module;
     // Beside the program in the build tree; in its library folder when installed.
     const QString here = QCoreApplication::applicationDirPath();
     QStringList candidates{here + QLatin1Char('/') + QLatin1String(kModuleFile),
@@ -173,7 +156,7 @@ ScheduleModuleApi* ScheduleModule() {
         return module;
     }
     if (problem.isEmpty()) problem = QStringLiteral("не найден файл %1").arg(candidates.last());
-    tried = false;  // the user may install it and ask again
+    // Not loaded: the next call tries again (the user may install it meanwhile).
     ShowBox(BoxKind::Error, QStringLiteral("Ведомость окраски недоступна: ") + problem);
     return nullptr;
 }

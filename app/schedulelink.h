@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 #include "schedule/document.h"
 #include "window/moduleapi.h"
@@ -25,6 +24,9 @@ void PutRowInWindow(const ScheduleRow& row);
 ScheduleModuleApi* ScheduleModule();
 // The module when it has been loaded, without loading it.
 ScheduleModuleApi* LoadedScheduleModule();
+// The module the calculator windows talk to from now on, without loading one (tests give their
+// own; nullptr forgets it).
+void UseScheduleModule(ScheduleModuleApi* module);
 
 // The calculator windows' "Добавить в ведомость" and the module's "edit in the calculator".
 void InstallScheduleLinks();
@@ -33,10 +35,6 @@ void InstallScheduleLinks();
 // menu below "Добавить в ведомость" while a row of a schedule is open in it; empty text takes it
 // away. Closing the window tells the schedule, which then takes the item away.
 void ShowReplaceItem(CalculatorForm& w, const QString& text);
-// What the item does with the window and what the window's closing tells: the module's entry
-// points unless set (tests set them).
-void SetReplaceHandlers(std::function<void(CalculatorForm&)> replace,
-                        std::function<void(CalculatorForm&)> closed);
 
 // True when the state folder holds recovery files of schedules; checked without the module.
 bool RecoveryFilesWaiting();

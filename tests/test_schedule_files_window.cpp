@@ -11,6 +11,7 @@
 #include <QFileIconProvider>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -104,6 +105,24 @@ class RecordingHost final : public ScheduleHost {
     std::map<std::string, QString> items;
     void openInCalculator(const ScheduleRow& row) override { opened.push_back(row); }
     void showReplaceItem(const std::string& unit, const QString& text) override { items[unit] = text; }
+};
+
+// The module as a calculator window sees it: the rows its replace item hands over and the units
+// of the calculators whose closing it is told.
+class RecordingModule final : public ScheduleModuleApi {
+  public:
+    std::vector<ScheduleRow> replaced;
+    std::vector<std::string> closed;
+    void setHost(ScheduleHost&) override {}
+    void showSchedule() override {}
+    void openScheduleDialog() override {}
+    void openSchedule(const QByteArray&) override {}
+    void addRow(ScheduleRow) override {}
+    void replaceRow(ScheduleRow row) override { replaced.push_back(std::move(row)); }
+    void calculatorClosed(const std::string& unit) override { closed.push_back(unit); }
+    void offerRecovery() override {}
+    bool closeAll() override { return true; }
+    int exportPdf(const char*, const char*) override { return 1; }
 };
 
 class TestScheduleFilesWindow : public QObject {
@@ -220,8 +239,9 @@ void TestScheduleFilesWindow::replaceNamesAndFollowsItsRow() {
 
 void TestScheduleFilesWindow::calculatorMenuShowsTheReplaceItem() {
     auto calc = testing_support::Window("oknarazdvizh");
-    int replaced = 0, closed = 0;
-    SetReplaceHandlers([&](CalculatorForm&) { ++replaced; }, [&](CalculatorForm&) { ++closed; });
+    RecordingModule module;
+    UseScheduleModule(&module);
+    const auto forget = qScopeGuard([] { UseScheduleModule(nullptr); });
     auto* menu = calc->findChild<QMenu*>("N1");
     QVERIFY(menu);
     const int before = menu->actions().size();
@@ -234,14 +254,16 @@ void TestScheduleFilesWindow::calculatorMenuShowsTheReplaceItem() {
     QVERIFY(item->isVisible());
     // "Добавить в ведомость" keeps its text and shortcut.
     QCOMPARE(calc->findChild<QAction*>("AddToSchedule")->text(), QString("Добавить в ведомость"));
+    calc->edit("Edit2")->setText("2,5");
     item->trigger();
-    QCOMPARE(replaced, 1);
+    QCOMPARE(module.replaced.size(), std::size_t(1));
+    QCOMPARE(module.replaced[0].unit, std::string("oknarazdvizh"));
+    QCOMPARE(QString::fromStdString(std::string(module.replaced[0].field("Edit2"))), QString("2,5"));
     calc->show();
     calc->N2Click();  // "Выход"
-    QCOMPARE(closed, 1);
+    QCOMPARE(module.closed, std::vector<std::string>{"oknarazdvizh"});
     ShowReplaceItem(*calc, QString());
     QVERIFY(!item->isVisible());
-    SetReplaceHandlers({}, {});
 }
 
 void TestScheduleFilesWindow::formulasGoToTheCalculatorAsValues() {
