@@ -50,7 +50,7 @@ int ExportPdf(int argc, char* argv[]) {
     paintcalc::SetBoxHandler([](const paintcalc::BoxRequest& r) {
         std::fprintf(stderr, "paintcalc: %s\n", r.text.toLocal8Bit().constData());
     });
-    const PaintcalcScheduleModule* module = paintcalc::ScheduleModule();
+    paintcalc::ScheduleModuleApi* module = paintcalc::ScheduleModule();
     return module ? module->exportPdf(argv[2], argv[3]) : 1;
 }
 
@@ -110,10 +110,10 @@ int main(int argc, char* argv[]) {
             if (Form1->frameGeometry() == Form1->geometry() && started->elapsed() < 1000) return;
             framing->stop();  // the recovery question below runs an event loop of its own
             framing->deleteLater();
-            const PaintcalcScheduleModule* module = paintcalc::ScheduleModule();
+            paintcalc::ScheduleModuleApi* module = paintcalc::ScheduleModule();
             if (!module) return;
             module->offerRecovery();
-            for (const QByteArray& f : files) module->openSchedule(f.constData());
+            for (const QByteArray& f : files) module->openSchedule(f);
         });
         framing->start();
     }

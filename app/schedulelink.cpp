@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <string>
-#include <vector>
 
 #include "app/forms.h"
 #include "app/prob02.h"
@@ -24,57 +23,12 @@ namespace {
 
 const char kModuleFile[] = "libpaintcalc-schedule.so";
 
-// Hands the window's row to one of the module's entries that take a row as the C table's arrays.
-void PassRow(const CalculatorForm& w,
-             void (*entry)(const char*, const PaintcalcScheduleField*, int, const char* const*, int)) {
-    const WindowRow row = RowOfWindow(w);
-    std::vector<PaintcalcScheduleField> fields;
-    for (const auto& [name, text] : row.fields) fields.push_back({name.c_str(), text.c_str()});
-    std::vector<const char*> ticks;
-    for (const std::string& t : row.ticks) ticks.push_back(t.c_str());
-    entry(row.unit.c_str(), fields.data(), static_cast<int>(fields.size()), ticks.data(),
-          static_cast<int>(ticks.size()));
-}
-
 void AddWindowToSchedule(CalculatorForm& w) {
-    if (const PaintcalcScheduleModule* module = ScheduleModule()) PassRow(w, module->addRow);
-}
-
-// The row's texts and ticks put into its calculator's window, shown as its launcher button shows it.
-void OpenInCalculator(const char* unit, const PaintcalcScheduleField* fields, int fieldCount,
-                      const char* const* ticks, int tickCount) {
-    const CalculatorDef* def = FindCalculator(unit);
-    CalculatorForm* w = def ? CalculatorWindow(def->form) : nullptr;
-    if (!w || !Form1) return;
-    for (const Control& c : def->controls) {
-        if (c.kind == ControlKind::Edit) {
-            if (QLineEdit* e = w->edit(QString::fromStdString(c.name))) e->clear();
-        } else if (c.kind == ControlKind::CheckBox) {
-            if (QCheckBox* b = w->box(QString::fromStdString(c.name))) b->setChecked(false);
-        }
-    }
-    for (int i = 0; i < fieldCount; ++i)
-        if (QLineEdit* e = w->edit(QString::fromUtf8(fields[i].name)))
-            e->setText(QString::fromUtf8(fields[i].text));
-    for (int i = 0; i < tickCount; ++i)
-        if (QCheckBox* b = w->box(QString::fromUtf8(ticks[i]))) b->setChecked(true);
-    Form1->ButtonClick(def->form - 1);
-}
-
-struct ReplaceHandlers {
-    std::function<void(CalculatorForm&)> replace, closed;
-};
-ReplaceHandlers& Handlers() {
-    static ReplaceHandlers handlers;
-    return handlers;
+    if (ScheduleModuleApi* module = ScheduleModule()) module->addRow(RowOfWindow(w));
 }
 
 void ReplaceFromWindow(CalculatorForm& w) {
-    if (Handlers().replace) {
-        Handlers().replace(w);
-        return;
-    }
-    if (const PaintcalcScheduleModule* module = LoadedScheduleModule()) PassRow(w, module->replaceRow);
+    if (ScheduleModuleApi* module = LoadedScheduleModule()) module->replaceRow(RowOfWindow(w));
 }
 
 // Tells the schedule when a calculator window holding one of its rows closes ("Выход", the
@@ -86,10 +40,8 @@ class ClosingWatch : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == form_ && event->type() == QEvent::Close) {
-            if (Handlers().closed)
-                Handlers().closed(*form_);
-            else if (const PaintcalcScheduleModule* module = LoadedScheduleModule())
-                module->calculatorClosed(form_->def().unit.c_str());
+            if (ScheduleModuleApi* module = LoadedScheduleModule())
+                module->calculatorClosed(form_->def().unit);
         }
         return false;
     }
@@ -98,19 +50,22 @@ class ClosingWatch : public QObject {
     CalculatorForm* form_;
 };
 
-void ShowReplaceItemOf(const char* unit, const char* text) {
-    const CalculatorDef* def = FindCalculator(unit);
-    if (CalculatorForm* w = def ? CalculatorWindow(def->form) : nullptr)
-        ShowReplaceItem(*w, text ? QString::fromUtf8(text) : QString());
-}
-
-const PaintcalcScheduleHost kHost{&OpenInCalculator, &ShowReplaceItemOf};
+// The program's side of the seam: rows opened in their calculators, and those calculators'
+// replace items.
+class ProgramHost final : public ScheduleHost {
+  public:
+    void openInCalculator(const ScheduleRow& row) override { PutRowInWindow(row); }
+    void showReplaceItem(const std::string& unit, const QString& text) override {
+        const CalculatorDef* def = FindCalculator(unit);
+        if (CalculatorForm* w = def ? CalculatorWindow(def->form) : nullptr) ShowReplaceItem(*w, text);
+    }
+};
 
 }  // namespace
 
-WindowRow RowOfWindow(const CalculatorForm& w) {
+ScheduleRow RowOfWindow(const CalculatorForm& w) {
     const CalculatorDef& def = w.def();
-    WindowRow row;
+    ScheduleRow row;
     row.unit = def.unit;
     for (const Control& c : def.controls) {
         if (def.find(c.name) != &c) continue;
@@ -126,6 +81,24 @@ WindowRow RowOfWindow(const CalculatorForm& w) {
         }
     }
     return row;
+}
+
+void PutRowInWindow(const ScheduleRow& row) {
+    const CalculatorDef* def = FindCalculator(row.unit);
+    CalculatorForm* w = def ? CalculatorWindow(def->form) : nullptr;
+    if (!w || !Form1) return;
+    for (const Control& c : def->controls) {
+        if (c.kind == ControlKind::Edit) {
+            if (QLineEdit* e = w->edit(QString::fromStdString(c.name))) e->clear();
+        } else if (c.kind == ControlKind::CheckBox) {
+            if (QCheckBox* b = w->box(QString::fromStdString(c.name))) b->setChecked(false);
+        }
+    }
+    for (const auto& [name, text] : row.fields)
+        if (QLineEdit* e = w->edit(QString::fromStdString(name))) e->setText(QString::fromStdString(text));
+    for (const std::string& tick : row.ticks)
+        if (QCheckBox* b = w->box(QString::fromStdString(tick))) b->setChecked(true);
+    Form1->ButtonClick(def->form - 1);
 }
 
 void ShowReplaceItem(CalculatorForm& w, const QString& text) {
@@ -147,23 +120,20 @@ void ShowReplaceItem(CalculatorForm& w, const QString& text) {
     item->setVisible(!text.isEmpty());
 }
 
-void SetReplaceHandlers(std::function<void(CalculatorForm&)> replace,
-                        std::function<void(CalculatorForm&)> closed) {
-    Handlers() = ReplaceHandlers{std::move(replace), std::move(closed)};
-}
-
 namespace {
-const PaintcalcScheduleModule* module = nullptr;
+ScheduleModuleApi* module = nullptr;
 }  // namespace
 
-const PaintcalcScheduleModule* LoadedScheduleModule() {
+ScheduleModuleApi* LoadedScheduleModule() {
     return module;
 }
 
-const PaintcalcScheduleModule* ScheduleModule() {
-    static bool tried = false;
-    if (tried) return module;
-    tried = true;
+void UseScheduleModule(ScheduleModuleApi* m) {
+    module = m;
+}
+
+ScheduleModuleApi* ScheduleModule() {
+    if (module) return module;
     // Beside the program in the build tree; in its library folder when installed.
     const QString here = QCoreApplication::applicationDirPath();
     QStringList candidates{here + QLatin1Char('/') + QLatin1String(kModuleFile),
@@ -174,22 +144,19 @@ const PaintcalcScheduleModule* ScheduleModule() {
         if (!QFileInfo::exists(path)) continue;
         QLibrary library(path);
         library.setLoadHints(QLibrary::PreventUnloadHint);
-        auto entry = reinterpret_cast<PaintcalcScheduleEntry>(library.resolve(PAINTCALC_SCHEDULE_ENTRY));
-        if (!entry) {
-            problem = library.errorString();
+        auto factory = reinterpret_cast<PaintcalcScheduleFactory>(library.resolve(PAINTCALC_SCHEDULE_ENTRY));
+        if (!factory) {
+            problem = library.isLoaded() ? QStringLiteral("модуль %1 другой версии").arg(path)
+                                         : library.errorString();
             continue;
         }
-        const PaintcalcScheduleModule* m = entry();
-        if (!m || m->version != PAINTCALC_SCHEDULE_MODULE_VERSION) {
-            problem = QStringLiteral("модуль %1 другой версии").arg(path);
-            continue;
-        }
-        m->setHost(&kHost);
-        module = m;
+        static ProgramHost host;
+        module = factory();
+        module->setHost(host);
         return module;
     }
     if (problem.isEmpty()) problem = QStringLiteral("не найден файл %1").arg(candidates.last());
-    tried = false;  // the user may install it and ask again
+    // Not loaded: the next call tries again (the user may install it meanwhile).
     ShowBox(BoxKind::Error, QStringLiteral("Ведомость окраски недоступна: ") + problem);
     return nullptr;
 }

@@ -4,12 +4,9 @@
 #pragma once
 
 #include <QString>
-#include <functional>
-#include <string>
-#include <utility>
-#include <vector>
 
-struct PaintcalcScheduleModule;
+#include "schedule/document.h"
+#include "window/moduleapi.h"
 
 namespace paintcalc {
 
@@ -17,18 +14,19 @@ class CalculatorForm;
 
 // What "Добавить в ведомость" takes from a calculator window: its unit, the texts of its filled
 // input fields (the result fields are the schedule's to compute) and its ticked boxes.
-struct WindowRow {
-    std::string unit;
-    std::vector<std::pair<std::string, std::string>> fields;
-    std::vector<std::string> ticks;
-};
-WindowRow RowOfWindow(const CalculatorForm& w);
+ScheduleRow RowOfWindow(const CalculatorForm& w);
+// A row put into its calculator's window (the fields and boxes it does not name emptied), shown
+// as its launcher button shows it.
+void PutRowInWindow(const ScheduleRow& row);
 
 // The module, loaded on the first call; nullptr (after a message box naming the problem) when it
 // cannot be loaded.
-const PaintcalcScheduleModule* ScheduleModule();
+ScheduleModuleApi* ScheduleModule();
 // The module when it has been loaded, without loading it.
-const PaintcalcScheduleModule* LoadedScheduleModule();
+ScheduleModuleApi* LoadedScheduleModule();
+// The module the calculator windows talk to from now on, without loading one (tests give their
+// own; nullptr forgets it).
+void UseScheduleModule(ScheduleModuleApi* module);
 
 // The calculator windows' "Добавить в ведомость" and the module's "edit in the calculator".
 void InstallScheduleLinks();
@@ -37,10 +35,6 @@ void InstallScheduleLinks();
 // menu below "Добавить в ведомость" while a row of a schedule is open in it; empty text takes it
 // away. Closing the window tells the schedule, which then takes the item away.
 void ShowReplaceItem(CalculatorForm& w, const QString& text);
-// What the item does with the window and what the window's closing tells: the module's entry
-// points unless set (tests set them).
-void SetReplaceHandlers(std::function<void(CalculatorForm&)> replace,
-                        std::function<void(CalculatorForm&)> closed);
 
 // True when the state folder holds recovery files of schedules; checked without the module.
 bool RecoveryFilesWaiting();

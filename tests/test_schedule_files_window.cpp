@@ -11,6 +11,7 @@
 #include <QFileIconProvider>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -96,6 +97,34 @@ void LeaveAsCrashed(ScheduleWindow* w, const QByteArray& name) {
 
 }  // namespace
 
+// The program's side of the seam, as the schedule sees it: the rows and replace items it would
+// show in calculator windows, recorded.
+class RecordingHost final : public ScheduleHost {
+  public:
+    std::vector<ScheduleRow> opened;  // rows handed to a calculator
+    std::map<std::string, QString> items;
+    void openInCalculator(const ScheduleRow& row) override { opened.push_back(row); }
+    void showReplaceItem(const std::string& unit, const QString& text) override { items[unit] = text; }
+};
+
+// The module as a calculator window sees it: the rows its replace item hands over and the units
+// of the calculators whose closing it is told.
+class RecordingModule final : public ScheduleModuleApi {
+  public:
+    std::vector<ScheduleRow> replaced;
+    std::vector<std::string> closed;
+    void setHost(ScheduleHost&) override {}
+    void showSchedule() override {}
+    void openScheduleDialog() override {}
+    void openSchedule(const QByteArray&) override {}
+    void addRow(ScheduleRow) override {}
+    void replaceRow(ScheduleRow row) override { replaced.push_back(std::move(row)); }
+    void calculatorClosed(const std::string& unit) override { closed.push_back(unit); }
+    void offerRecovery() override {}
+    bool closeAll() override { return true; }
+    int exportPdf(const char*, const char*) override { return 1; }
+};
+
 class TestScheduleFilesWindow : public QObject {
     Q_OBJECT
 
@@ -121,8 +150,9 @@ class TestScheduleFilesWindow : public QObject {
     QTemporaryDir dir_;
     QList<Answer> answers_;  // the next answers to questions, in order; Cancel/No/Ok when none
     QStringList questions_;
-    std::vector<ScheduleRow> opened_;  // rows handed to a calculator
-    std::map<std::string, QString> items_;
+    RecordingHost host_;
+    std::vector<ScheduleRow>& opened_ = host_.opened;  // rows handed to a calculator
+    std::map<std::string, QString>& items_ = host_.items;
     QByteArray path(const char* name) const { return QFile::encodeName(dir_.filePath(name)); }
 };
 
@@ -135,8 +165,7 @@ void TestScheduleFilesWindow::initTestCase() {
         if (q.error) return Answer::Ok;
         return answers_.isEmpty() ? q.answers.last() : answers_.takeFirst();
     });
-    SetCalculatorOpener([this](const ScheduleRow& r) { opened_.push_back(r); });
-    SetReplaceItemShower([this](const std::string& unit, const QString& text) { items_[unit] = text; });
+    SetScheduleHost(&host_);
 }
 
 void TestScheduleFilesWindow::cleanup() {
@@ -210,8 +239,9 @@ void TestScheduleFilesWindow::replaceNamesAndFollowsItsRow() {
 
 void TestScheduleFilesWindow::calculatorMenuShowsTheReplaceItem() {
     auto calc = testing_support::Window("oknarazdvizh");
-    int replaced = 0, closed = 0;
-    SetReplaceHandlers([&](CalculatorForm&) { ++replaced; }, [&](CalculatorForm&) { ++closed; });
+    RecordingModule module;
+    UseScheduleModule(&module);
+    const auto forget = qScopeGuard([] { UseScheduleModule(nullptr); });
     auto* menu = calc->findChild<QMenu*>("N1");
     QVERIFY(menu);
     const int before = menu->actions().size();
@@ -224,14 +254,16 @@ void TestScheduleFilesWindow::calculatorMenuShowsTheReplaceItem() {
     QVERIFY(item->isVisible());
     // "Добавить в ведомость" keeps its text and shortcut.
     QCOMPARE(calc->findChild<QAction*>("AddToSchedule")->text(), QString("Добавить в ведомость"));
+    calc->edit("Edit2")->setText("2,5");
     item->trigger();
-    QCOMPARE(replaced, 1);
+    QCOMPARE(module.replaced.size(), std::size_t(1));
+    QCOMPARE(module.replaced[0].unit, std::string("oknarazdvizh"));
+    QCOMPARE(QString::fromStdString(std::string(module.replaced[0].field("Edit2"))), QString("2,5"));
     calc->show();
     calc->N2Click();  // "Выход"
-    QCOMPARE(closed, 1);
+    QCOMPARE(module.closed, std::vector<std::string>{"oknarazdvizh"});
     ShowReplaceItem(*calc, QString());
     QVERIFY(!item->isVisible());
-    SetReplaceHandlers({}, {});
 }
 
 void TestScheduleFilesWindow::formulasGoToTheCalculatorAsValues() {

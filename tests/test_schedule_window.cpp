@@ -41,7 +41,7 @@ namespace {
 
 // The path of "Добавить в ведомость" in the program, without the module's loading.
 void AddThroughSchedule(CalculatorForm& w) {
-    const WindowRow r = RowOfWindow(w);
+    const ScheduleRow r = RowOfWindow(w);
     ScheduleRow row;
     row.unit = r.unit;
     row.fields = r.fields;

@@ -23,6 +23,7 @@
 #include "frame/questions.h"
 #include "window/dialogwords.h"
 #include "window/fileio.h"
+#include "window/moduleapi.h"
 #include "window/recovery.h"
 #include "window/schedulemodel.h"
 #include "window/schedulewindow.h"
@@ -37,10 +38,7 @@ QList<QPointer<ScheduleWindow>>& Windows() {
     return windows;
 }
 
-std::function<void(const ScheduleRow&)>& Opener() {
-    static std::function<void(const ScheduleRow&)> opener;
-    return opener;
-}
+ScheduleHost* host = nullptr;
 
 // The row of a schedule open in a calculator window: a persistent index follows it through moves,
 // inserts and deletes above it, and turns invalid when the row itself is deleted.
@@ -54,11 +52,6 @@ std::map<std::string, CalculatorLink>& Links() {
     return links;
 }
 
-std::function<void(const std::string&, const QString&)>& ReplaceShower() {
-    static std::function<void(const std::string&, const QString&)> shower;
-    return shower;
-}
-
 // The linked row's place now, or -1 when it is gone.
 int LinkedRow(const std::string& unit) {
     const auto it = Links().find(unit);
@@ -70,7 +63,7 @@ int LinkedRow(const std::string& unit) {
 }
 
 void DropLink(const std::string& unit) {
-    if (Links().erase(unit) && ReplaceShower()) ReplaceShower()(unit, QString());
+    if (Links().erase(unit) && host) host->showReplaceItem(unit, QString());
 }
 
 // Every calculator's replace item told its text again (a row moved, was renamed or deleted).
@@ -80,8 +73,8 @@ void RefreshLinks() {
     for (const std::string& unit : units) {
         if (LinkedRow(unit) < 0)
             DropLink(unit);
-        else if (ReplaceShower())
-            ReplaceShower()(unit, ReplaceItemText(unit));
+        else if (host)
+            host->showReplaceItem(unit, ReplaceItemText(unit));
     }
 }
 
@@ -198,7 +191,7 @@ void AddRowToSchedule(ScheduleRow row) {
 
 void OpenRowInCalculator(ScheduleWindow* w, int row, const ScheduleRow& contents,
                          std::vector<FormulaPassed> passed) {
-    if (!Opener()) return;
+    if (!host) return;
     ScheduleModel* model = w->model();
     if (!model->property("paintcalcLinked").toBool()) {
         // One watch per window: the items follow the rows' numbers and marks.
@@ -223,16 +216,12 @@ void OpenRowInCalculator(ScheduleWindow* w, int row, const ScheduleRow& contents
     DropLink(contents.unit);
     Links()[contents.unit] =
         CalculatorLink{w, QPersistentModelIndex(model->index(row, 0)), std::move(passed)};
-    Opener()(contents);
-    if (ReplaceShower()) ReplaceShower()(contents.unit, ReplaceItemText(contents.unit));
+    host->openInCalculator(contents);
+    host->showReplaceItem(contents.unit, ReplaceItemText(contents.unit));
 }
 
-void SetCalculatorOpener(std::function<void(const ScheduleRow&)> opener) {
-    Opener() = std::move(opener);
-}
-
-void SetReplaceItemShower(std::function<void(const std::string& unit, const QString& text)> shower) {
-    ReplaceShower() = std::move(shower);
+void SetScheduleHost(ScheduleHost* h) {
+    host = h;
 }
 
 QString ReplaceItemText(const std::string& unit) {

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@ class QWidget;
 
 namespace paintcalc {
 
+class ScheduleHost;
 class ScheduleWindow;
 
 ScheduleWindow* NewScheduleWindow();
@@ -42,10 +42,10 @@ struct FormulaPassed {
 // calculator window closes or another row is opened in it).
 void OpenRowInCalculator(ScheduleWindow* w, int row, const ScheduleRow& contents,
                          std::vector<FormulaPassed> passed = {});
-void SetCalculatorOpener(std::function<void(const ScheduleRow&)> opener);
-// The calculator's replace item: its text ("Заменить строку 3 «ОК-3, мансарда»"), empty when
-// the calculator of unit has no row to replace; called on every change of it.
-void SetReplaceItemShower(std::function<void(const std::string& unit, const QString& text)> shower);
+// The program that shows rows in calculator windows and their replace items ("Заменить строку 3
+// «ОК-3, мансарда»", empty when the calculator of unit has no row to replace; told on every
+// change of it). Without one, rows are not opened in calculators.
+void SetScheduleHost(ScheduleHost* host);
 // The replace item's text for the calculator of unit now, or empty.
 QString ReplaceItemText(const std::string& unit);
 // Puts row (the calculator's texts and ticks) in place of the row opened in its calculator,
