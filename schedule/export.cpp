@@ -134,13 +134,15 @@ bool CsvExportStream::finish(const ScheduleTotals& totals, std::string* error) {
     return file_.commit(error);
 }
 
-ReplacingFile::ReplacingFile(std::string path) : path_(std::move(path)) {}
+ReplacingFile::ReplacingFile(std::string path, bool followLink, int mode)
+    : path_(std::move(path)), mode_(mode), followLink_(followLink) {}
 
 ReplacingFile::~ReplacingFile() {
     discard();
 }
 
 bool ReplacingFile::setError(std::string* error, int err, const char* what) {
+    lastErr_ = err;
     if (error) {
         *error = "файл «" + path_ + "» не записан: ";
         *error += err ? SystemErrorText(err) : std::string(what);
@@ -153,9 +155,9 @@ bool ReplacingFile::open(std::string* error) {
     failed_ = false;
     err_ = 0;
     why_.clear();
-    // A link is replaced by way of the file it points to, so the link stays.
+    // A link to the user's file is replaced by way of the file it points to, so the link stays.
     std::string target = path_;
-    if (char* real = ::realpath(path_.c_str(), nullptr)) {
+    if (char* real = followLink_ ? ::realpath(path_.c_str(), nullptr) : nullptr) {
         target = real;
         std::free(real);
     }
@@ -166,14 +168,15 @@ bool ReplacingFile::open(std::string* error) {
     dirFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd_ < 0) return setError(error, errno, "");
     struct stat old {};
-    const bool exists = ::fstatat(dirFd_, base_.c_str(), &old, 0) == 0;
+    const bool exists = ::fstatat(dirFd_, base_.c_str(), &old, followLink_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    const mode_t createMode = mode_ >= 0 ? static_cast<mode_t>(mode_) : 0666;
     if (exists && S_ISDIR(old.st_mode)) {
         discard();
         return setError(error, EISDIR, "");
     }
 
 #ifdef O_TMPFILE
-    fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
     if (fd_ >= 0) {
         writePath_ = "/proc/self/fd/" + std::to_string(fd_);
         if (::access(writePath_.c_str(), W_OK) == 0) {
@@ -193,7 +196,7 @@ bool ReplacingFile::open(std::string* error) {
         for (int attempt = 0; fd_ < 0; ++attempt) {
             tempName_ =
                 "." + base_ + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-            fd_ = ::openat(dirFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd_ = ::openat(dirFd_, tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
             if (fd_ < 0 && (errno != EEXIST || attempt > 100)) {
                 const int err = errno;
                 tempName_.clear();
@@ -204,7 +207,10 @@ bool ReplacingFile::open(std::string* error) {
         writePath_ = dir_ + "/" + tempName_;
         unnamed_ = false;
     }
-    if (exists) (void)::fchmod(fd_, old.st_mode & 07777);
+    if (mode_ >= 0)
+        (void)::fchmod(fd_, static_cast<mode_t>(mode_));  // exact, whatever the umask
+    else if (exists)
+        (void)::fchmod(fd_, old.st_mode & 07777);
     return true;
 }
 

@@ -14,10 +14,14 @@ namespace paintcalc {
 // synced to disk, then renamed over the target, so a failure or a crash leaves the old file as it
 // was. The file being written has no name (O_TMPFILE) where the file system allows, so nothing
 // of it is left behind even after a crash; elsewhere it is a hidden file beside the target,
-// removed on failure. The new file gets the usual permissions (0666 less the umask).
+// removed on failure. The new file gets the replaced file's permissions, or the usual ones (0666
+// less the umask) where there was none.
 class ReplacingFile {
   public:
-    explicit ReplacingFile(std::string path);
+    // followLink: a link at path is replaced by way of the file it names (the user's file), else
+    // the link itself is replaced (a file of the program's own). mode >= 0: the new file's exact
+    // permissions, whatever the replaced file had.
+    explicit ReplacingFile(std::string path, bool followLink = true, int mode = -1);
     ~ReplacingFile();  // discards the file unless it was committed
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -36,12 +40,14 @@ class ReplacingFile {
     // was.
     bool commit(std::string* error);
     void discard();
+    // The errno value of the last failure of open or commit; 0 where the failure had no errno.
+    int errorNumber() const { return lastErr_; }
 
   private:
     bool setError(std::string* error, int err, const char* what);
     std::string path_, dir_, base_, tempName_, writePath_, why_;
-    int fd_ = -1, dirFd_ = -1, err_ = 0;
-    bool failed_ = false, unnamed_ = false;
+    int fd_ = -1, dirFd_ = -1, err_ = 0, lastErr_ = 0, mode_ = -1;
+    bool failed_ = false, unnamed_ = false, followLink_ = true;
 };
 
 // An export written as its rows come: the header, then each row with its result in order, then

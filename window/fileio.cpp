@@ -5,109 +5,25 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 
+#include "schedule/export.h"
 #include "schedule/syserror.h"
 
 namespace paintcalc {
 
 namespace {
 
-QByteArray DirOf(const QByteArray& path) {
-    const int slash = path.lastIndexOf('/');
-    if (slash < 0) return QByteArrayLiteral(".");
-    if (slash == 0) return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-QByteArray BaseOf(const QByteArray& path) {
-    return path.mid(path.lastIndexOf('/') + 1);
-}
-
-int WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(n);
+// Writes bytes through a ReplacingFile: readers see the old file or the new one, never a part;
+// 0 or errno.
+int Replace(const QByteArray& path, const std::string& bytes, bool followLink, int mode) {
+    ReplacingFile file(path.toStdString(), followLink, mode);
+    if (file.open(nullptr)) {
+        file.write(bytes.data(), bytes.size());
+        if (file.commit(nullptr)) return 0;
     }
-    return 0;
-}
-
-QByteArray TempName(const QByteArray& target) {
-    return DirOf(target) + "/." + BaseOf(target) + ".tmp-" + QByteArray::number(::getpid()) + "-" +
-           QByteArray::number(QRandomGenerator::global()->bounded(1000000));
-}
-
-// Fills the open file fd with bytes (permissions keep when >= 0) and flushes it; 0 or errno.
-int Fill(int fd, const std::string& bytes, int keep) {
-    int err = keep >= 0 && ::fchmod(fd, static_cast<mode_t>(keep)) != 0 ? errno : 0;
-    if (!err) err = WriteAll(fd, bytes);
-    if (!err && ::fdatasync(fd) != 0) err = errno;
-    return err;
-}
-
-// The bytes in a new file beside target, named *temp: first written nameless (O_TMPFILE), so that
-// a program killed while writing leaves nothing, and named only when whole; else written under
-// a fresh name of its own. 0 or errno.
-int WriteTemp(const QByteArray& target, const std::string& bytes, mode_t mode, int keep, QByteArray* temp) {
-    const int anonymous = ::open(DirOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (anonymous >= 0) {
-        int err = Fill(anonymous, bytes, keep);
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(anonymous);
-        for (int attempt = 0; !err && attempt < 100; ++attempt) {
-            *temp = TempName(target);
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temp->constData(), AT_SYMLINK_FOLLOW) == 0)
-                break;
-            if (errno != EEXIST) err = errno;
-        }
-        const int closed = ::close(anonymous) == 0 ? 0 : errno;
-        if (!err && !closed) return 0;
-        if (!err) {
-            ::unlink(temp->constData());
-            return closed;
-        }
-        // Without /proc the nameless file cannot be named: written again under a name.
-        if (err != ENOENT && err != EACCES && err != EPERM) return err;
-    }
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *temp = TempName(target);
-        const int fd = ::open(temp->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return errno;
-        }
-        int err = Fill(fd, bytes, keep);
-        if (::close(fd) != 0 && !err) err = errno;
-        if (err) ::unlink(temp->constData());
-        return err;
-    }
-    return EEXIST;
-}
-
-// Writes bytes to a new file beside target, then renames it to target: readers see the old file
-// or the new one, never a part. mode: the new file's permissions (umask applied); keep >= 0: exact.
-int WriteAndRename(const QByteArray& target, const std::string& bytes, mode_t mode, int keep) {
-    QByteArray temp;
-    if (const int err = WriteTemp(target, bytes, mode, keep, &temp)) return err;
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int err = errno;
-        ::unlink(temp.constData());
-        return err;
-    }
-    // The rename itself reaches the disk with the folder.
-    const int dirFd = ::open(DirOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return 0;
+    return file.errorNumber() ? file.errorNumber() : EIO;
 }
 
 }  // namespace
@@ -125,25 +41,11 @@ FileStamp StampOf(const QByteArray& path) {
 }
 
 int WriteUserFile(const QByteArray& path, const std::string& bytes) {
-    QByteArray target = path;
-    struct stat st {};
-    if (::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        // A link to the user's file: the file it names is the one saved.
-        if (char* real = ::realpath(path.constData(), nullptr)) {
-            target = QByteArray(real);
-            std::free(real);
-        }
-    }
-    int keep = -1;
-    if (::stat(target.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return EISDIR;
-        keep = static_cast<int>(st.st_mode & 07777);
-    }
-    return WriteAndRename(target, bytes, 0666, keep);
+    return Replace(path, bytes, true, -1);
 }
 
 int WritePrivateFile(const QByteArray& path, const std::string& bytes) {
-    return WriteAndRename(path, bytes, 0600, 0600);
+    return Replace(path, bytes, false, 0600);
 }
 
 bool ReadPrivateFile(const QByteArray& path, std::string* out, std::size_t limit) {
