@@ -20,6 +20,31 @@ struct ScheduleHeader {
     std::string estimator;  // who drew it up
     std::string date;       // free text, as the user typed it
     std::string note;
+    std::string number;             // the document's number ("12-ВО")
+    std::string estimatorPosition;  // "Составил": the position of the one who drew it up
+    std::string checker;            // "Проверил": who checked it
+    std::string checkerPosition;    // and that one's position
+    UnknownMembers unknown;
+};
+
+// Where an imported row's measurement came from: the designer's file, the place in it ("строка 12",
+// "этаж 2") and the building model's elements (IFC GlobalIds). Empty for a row typed by hand.
+struct RowSource {
+    std::string file;  // the file's name, without its folder
+    std::string place;
+    std::vector<std::string> ids;
+    UnknownMembers unknown;
+
+    bool empty() const { return file.empty() && place.empty() && ids.empty(); }
+};
+
+// How the estimate prices one group of the schedule: the painting norm's code and name and the
+// unit of its quantity ("м2" or "100 м2"). Keyed by the group's stable name ("windows", "pipes").
+struct GroupNorm {
+    std::string group;
+    std::string code;  // "15-04-005-03"
+    std::string name;
+    std::string unit;  // "м2" or "100 м2"
     UnknownMembers unknown;
 };
 
@@ -35,6 +60,8 @@ struct ScheduleRow {
     // in the file. Never changed by a computation: a row whose recomputed values differ from
     // these is flagged instead. AcceptShown() takes the recomputed values in.
     std::vector<std::pair<std::string, std::string>> shown;
+    std::string drawing;  // the drawing the measurement was taken from: sheet, or file and page
+    RowSource source;     // an imported row's origin
     UnknownMembers unknown;
 
     // The text of a field (empty when not set) and whether a box is ticked.
@@ -47,7 +74,8 @@ struct ScheduleRow {
 struct Schedule {
     ScheduleHeader header;
     std::vector<ScheduleRow> rows;
-    UnknownMembers unknown;  // top-level members other than format, version, header and rows
+    std::vector<GroupNorm> norms;  // at most one per group, in the order the file gives them
+    UnknownMembers unknown;        // top-level members other than format, version, header, rows, norms
 };
 
 inline constexpr const char* kScheduleFormat = "paintcalc-schedule";
