@@ -1,6 +1,7 @@
 #include "app/forms.h"
 
 #include "app/prob02.h"
+#include "calculators/registry.h"
 #include "calculators/units.h"
 
 TForm1* Form1 = nullptr;

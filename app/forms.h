@@ -2,7 +2,7 @@
 // unit's window description brought to life by the frame's window machinery.
 #pragma once
 
-#include "frame/calculatorform.h"
+#include "widgets/calculatorform.h"
 
 #define PAINTCALC_CALCULATOR_WINDOW(N)                  \
     class TForm##N : public paintcalc::CalculatorForm { \

@@ -13,9 +13,9 @@
 #include "app/forms.h"
 #include "app/prob02.h"
 #include "app/schedulelink.h"
-#include "frame/boxes.h"
-#include "frame/jpeg.h"
-#include "frame/qttranslations.h"
+#include "widgets/boxes.h"
+#include "widgets/jpeg.h"
+#include "widgets/qttranslations.h"
 #include "window/moduleapi.h"
 
 namespace {

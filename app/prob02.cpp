@@ -15,13 +15,13 @@
 
 #include "app/forms.h"
 #include "app/schedulelink.h"
-#include "frame/boxes.h"
-#include "frame/calculatorform.h"
-#include "frame/fonts.h"
-#include "frame/jpeg.h"
-#include "frame/keyfilter.h"
-#include "frame/placement.h"
-#include "frame/transient.h"
+#include "widgets/boxes.h"
+#include "widgets/calculatorform.h"
+#include "widgets/fonts.h"
+#include "widgets/jpeg.h"
+#include "widgets/keyfilter.h"
+#include "widgets/placement.h"
+#include "widgets/transient.h"
 #include "window/moduleapi.h"
 
 namespace {

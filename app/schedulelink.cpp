@@ -12,8 +12,9 @@
 
 #include "app/forms.h"
 #include "app/prob02.h"
-#include "frame/boxes.h"
-#include "frame/calculatorform.h"
+#include "calculators/registry.h"
+#include "widgets/boxes.h"
+#include "widgets/calculatorform.h"
 #include "window/moduleapi.h"
 #include "window/statedir.h"
 

@@ -9,7 +9,7 @@
 
 #include "bench/fillings.h"
 #include "bench/reference_format.h"
-#include "cli/batch.h"
+#include "frame/batch.h"
 #include "frame/numbers.h"
 
 using namespace paintcalc;

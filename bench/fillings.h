@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculators/registry.h"
 #include "frame/form.h"
 
 namespace paintcalc::bench {

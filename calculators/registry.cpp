@@ -1,3 +1,5 @@
+#include "calculators/registry.h"
+
 #include "calculators/units.h"
 
 namespace paintcalc {

@@ -15,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/batch.h"
+#include "calculators/registry.h"
 #include "cli/input.h"
 #include "cli/output.h"
 #include "cli/schedule.h"
+#include "frame/batch.h"
 
 using namespace paintcalc;
 using namespace paintcalc::cli;

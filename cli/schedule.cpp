@@ -7,12 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "cli/batch.h"
+#include "calculators/registry.h"
 #include "cli/output.h"
+#include "frame/batch.h"
 #include "schedule/compute.h"
 #include "schedule/document.h"
 #include "schedule/export.h"
-#include "schedule/xlsx.h"
+#include "xlsx/xlsx.h"
 
 namespace paintcalc::cli {
 

@@ -93,8 +93,4 @@ class Sheet {
     CalculatorDef& def_;
 };
 
-// Launcher order: TForm2 .. TForm27.
-const std::vector<const CalculatorDef*>& Calculators();
-const CalculatorDef* FindCalculator(std::string_view unit);
-
 }  // namespace paintcalc

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "check.h"
-#include "cli/batch.h"
+#include "frame/batch.h"
 
 using namespace paintcalc;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculators/registry.h"
 #include "check.h"
 #include "frame/form.h"
 

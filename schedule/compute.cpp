@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "calculators/registry.h"
 #include "frame/numbers.h"
 #include "schedule/formula.h"
 

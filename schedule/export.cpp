@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "calculators/registry.h"
 #include "frame/numbers.h"
 #include "schedule/syserror.h"
 

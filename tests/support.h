@@ -14,9 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "frame/boxes.h"
-#include "frame/calculatorform.h"
+#include "calculators/registry.h"
 #include "frame/form.h"
+#include "widgets/boxes.h"
+#include "widgets/calculatorform.h"
 
 namespace testing_support {
 

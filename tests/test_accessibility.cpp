@@ -11,8 +11,8 @@
 
 #include "app/forms.h"
 #include "app/prob02.h"
-#include "frame/calculatorform.h"
 #include "support.h"
+#include "widgets/calculatorform.h"
 
 namespace {
 

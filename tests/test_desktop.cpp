@@ -13,10 +13,10 @@
 
 #include "app/forms.h"
 #include "app/prob02.h"
-#include "frame/boxes.h"
-#include "frame/placement.h"
-#include "frame/qttranslations.h"
 #include "support.h"
+#include "widgets/boxes.h"
+#include "widgets/placement.h"
+#include "widgets/qttranslations.h"
 
 using testing_support::BoxRecorder;
 using testing_support::ShowActive;

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <memory>
 
-#include "frame/calculatorform.h"
 #include "support.h"
+#include "widgets/calculatorform.h"
 
 using paintcalc::CalculatorForm;
 using testing_support::BoxRecorder;

@@ -24,8 +24,8 @@
 #include "schedule/compute.h"
 #include "schedule/document.h"
 #include "schedule/export.h"
-#include "schedule/sheet.h"
-#include "schedule/xlsx.h"
+#include "sheet/sheet.h"
+#include "xlsx/xlsx.h"
 
 using namespace paintcalc;
 

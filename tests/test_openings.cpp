@@ -13,9 +13,10 @@
 #include <iterator>
 #include <memory>
 
-#include "frame/calculatorform.h"
-#include "frame/fonts.h"
+#include "calculators/registry.h"
 #include "support.h"
+#include "widgets/calculatorform.h"
+#include "widgets/fonts.h"
 
 using paintcalc::CalculatorForm;
 using testing_support::BoxRecorder;

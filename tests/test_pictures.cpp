@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/calculatorform.h"
+#include "calculators/registry.h"
 #include "frame/form.h"
-#include "frame/jpeg.h"
 #include "support.h"
+#include "widgets/calculatorform.h"
+#include "widgets/jpeg.h"
 
 using paintcalc::CalculatorDef;
 using paintcalc::Control;

@@ -9,8 +9,8 @@
 #include <map>
 #include <memory>
 
-#include "frame/calculatorform.h"
 #include "support.h"
+#include "widgets/calculatorform.h"
 
 using paintcalc::CalculatorForm;
 using testing_support::BoxRecorder;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <clocale>
 
+#include "calculators/registry.h"
 #include "frame/form.h"
 #include "schedule/compute.h"
 #include "schedule/document.h"

@@ -19,8 +19,8 @@
 #include <limits>
 
 #include "app/schedulelink.h"
-#include "frame/questions.h"
 #include "support.h"
+#include "widgets/questions.h"
 #include "window/dialogwords.h"
 #include "window/fileio.h"
 #include "window/recovery.h"

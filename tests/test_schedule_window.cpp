@@ -24,9 +24,10 @@
 #include <QUndoStack>
 
 #include "app/schedulelink.h"
-#include "frame/questions.h"
+#include "calculators/registry.h"
 #include "schedule/export.h"
 #include "support.h"
+#include "widgets/questions.h"
 #include "window/recovery.h"
 #include "window/roweditor.h"
 #include "window/schedulemodel.h"

@@ -14,7 +14,7 @@
 
 #include "schedule/compute.h"
 #include "schedule/document.h"
-#include "schedule/sheet.h"
+#include "sheet/sheet.h"
 
 using namespace paintcalc;
 

@@ -2,6 +2,7 @@
 // and the failures, as the outcome lines the windows and the headless tool share.
 #include <QTest>
 
+#include "calculators/registry.h"
 #include "support.h"
 
 using testing_support::PressLine;

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/batch.h"
+#include "calculators/registry.h"
+#include "frame/batch.h"
 #include "frame/form.h"
 
 using namespace paintcalc;

@@ -14,10 +14,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/questions.h"
 #include "schedule/compute.h"
 #include "schedule/document.h"
 #include "schedule/export.h"
+#include "widgets/questions.h"
 #include "window/schedules.h"
 #include "window/schedulewindow.h"
 

@@ -15,8 +15,8 @@
 
 #include "app/forms.h"
 #include "app/prob02.h"
-#include "frame/calculatorform.h"
 #include "support.h"
+#include "widgets/calculatorform.h"
 
 using paintcalc::BoxKind;
 using paintcalc::CalculatorForm;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "schedule/document.h"
-#include "schedule/sheet.h"
+#include "sheet/sheet.h"
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);

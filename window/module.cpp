@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "schedule/sheet.h"
+#include "sheet/sheet.h"
 #include "window/dialogwords.h"
 #include "window/moduleapi.h"
 #include "window/schedules.h"

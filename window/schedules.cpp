@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <map>
 
-#include "frame/boxes.h"
-#include "frame/questions.h"
+#include "widgets/boxes.h"
+#include "widgets/questions.h"
 #include "window/dialogwords.h"
 #include "window/fileio.h"
 #include "window/moduleapi.h"

@@ -46,19 +46,20 @@
 #include <algorithm>
 #include <limits>
 
-#include "frame/boxes.h"
-#include "frame/jpeg.h"
-#include "frame/placement.h"
-#include "frame/questions.h"
+#include "calculators/registry.h"
 #include "schedule/export.h"
 #include "schedule/formula.h"
-#include "schedule/sheet.h"
-#include "schedule/xlsx.h"
+#include "sheet/sheet.h"
+#include "widgets/boxes.h"
+#include "widgets/jpeg.h"
+#include "widgets/placement.h"
+#include "widgets/questions.h"
 #include "window/recovery.h"
 #include "window/roweditor.h"
 #include "window/schedulemodel.h"
 #include "window/schedules.h"
 #include "window/statedir.h"
+#include "xlsx/xlsx.h"
 
 namespace paintcalc {
 

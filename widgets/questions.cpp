@@ -1,9 +1,9 @@
-#include "questions.h"
+#include "widgets/questions.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "boxes.h"
+#include "widgets/boxes.h"
 
 namespace paintcalc {
 

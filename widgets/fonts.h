@@ -3,7 +3,7 @@
 
 #include <QFont>
 
-#include "form.h"
+#include "frame/form.h"
 
 namespace paintcalc {
 

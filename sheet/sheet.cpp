@@ -1,4 +1,4 @@
-#include "schedule/sheet.h"
+#include "sheet/sheet.h"
 
 #include <QColor>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "schedule/xlsx.h"
+#include "xlsx/xlsx.h"
 
 #include <locale.h>
 #include <xlsxwriter.h>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "calculators/registry.h"
 #include "schedule/export.h"
 #include "schedule/syserror.h"
 

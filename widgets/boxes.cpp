@@ -1,4 +1,4 @@
-#include "boxes.h"
+#include "widgets/boxes.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,7 +1,9 @@
-#include "cli/batch.h"
+#include "frame/batch.h"
 
 #include <cstdint>
 #include <vector>
+
+#include "calculators/registry.h"
 
 namespace paintcalc::cli {
 

@@ -1,4 +1,4 @@
-#include "jpeg.h"
+#include "widgets/jpeg.h"
 
 #include <QFile>
 #include <QPixmap>

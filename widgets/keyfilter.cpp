@@ -1,11 +1,11 @@
-#include "keyfilter.h"
+#include "widgets/keyfilter.h"
 
 #include <QAbstractButton>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "numbers.h"
+#include "frame/numbers.h"
 
 namespace paintcalc {
 

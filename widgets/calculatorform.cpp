@@ -1,4 +1,4 @@
-#include "calculatorform.h"
+#include "widgets/calculatorform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,10 +16,10 @@
 #include <QStyle>
 #include <QStyleOption>
 
-#include "boxes.h"
-#include "fonts.h"
-#include "jpeg.h"
-#include "keyfilter.h"
+#include "widgets/boxes.h"
+#include "widgets/fonts.h"
+#include "widgets/jpeg.h"
+#include "widgets/keyfilter.h"
 
 namespace paintcalc {
 

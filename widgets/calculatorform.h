@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "form.h"
+#include "frame/form.h"
 
 class QCheckBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "transient.h"
+#include "widgets/transient.h"
 
 #include <xcb/xcb.h>
 

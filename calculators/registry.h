@@ -1,0 +1,15 @@
+// The 26 calculators in launcher order, and the lookup of one by its unit name.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "frame/form.h"
+
+namespace paintcalc {
+
+// Launcher order: TForm2 .. TForm27.
+const std::vector<const CalculatorDef*>& Calculators();
+const CalculatorDef* FindCalculator(std::string_view unit);
+
+}  // namespace paintcalc
