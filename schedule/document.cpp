@@ -278,13 +278,32 @@ enum class Key : unsigned char {
     Unit,
     Fields,
     Ticks,
-    Shown
+    Shown,
+    Number,
+    EstimatorPosition,
+    Checker,
+    CheckerPosition,
+    Drawing,
+    Source,
+    Norms,
+    File,
+    Place,
+    Ids,
+    Group,
+    Code,
+    Name
 };
 
 Key KeyOf(std::string_view k) {
     switch (k.size()) {
+        case 3:
+            if (k == "ids") return Key::Ids;
+            break;
         case 4:
             if (k == "mark") return Key::Mark;
+            if (k == "file") return Key::File;
+            if (k == "code") return Key::Code;
+            if (k == "name") return Key::Name;
             if (k == "unit") return Key::Unit;
             if (k == "note") return Key::Note;
             if (k == "rows") return Key::Rows;
@@ -293,18 +312,31 @@ Key KeyOf(std::string_view k) {
         case 5:
             if (k == "ticks") return Key::Ticks;
             if (k == "shown") return Key::Shown;
+            if (k == "norms") return Key::Norms;
+            if (k == "place") return Key::Place;
+            if (k == "group") return Key::Group;
             break;
         case 6:
             if (k == "fields") return Key::Fields;
             if (k == "format") return Key::Format;
             if (k == "header") return Key::Header;
             if (k == "object") return Key::Object;
+            if (k == "number") return Key::Number;
+            if (k == "source") return Key::Source;
             break;
         case 7:
             if (k == "version") return Key::Version;
+            if (k == "checker") return Key::Checker;
+            if (k == "drawing") return Key::Drawing;
             break;
         case 9:
             if (k == "estimator") return Key::Estimator;
+            break;
+        case 15:
+            if (k == "checkerPosition") return Key::CheckerPosition;
+            break;
+        case 17:
+            if (k == "estimatorPosition") return Key::EstimatorPosition;
             break;
         default:
             break;
@@ -384,6 +416,21 @@ class Reader final : public nlohmann::json_sax<Json> {
                 pairs.emplace_back(std::move(name_), std::move(s));
                 return true;
             }
+            case Ctx::Source:
+                if (std::string* slot = sourceSlot()) {
+                    *slot = std::move(s);
+                    return true;
+                }
+                break;
+            case Ctx::Ids:
+                row().source.ids.push_back(std::move(s));
+                return true;
+            case Ctx::Norm:
+                if (std::string* slot = normSlot()) {
+                    *slot = std::move(s);
+                    return true;
+                }
+                break;
             case Ctx::Ticks: {
                 const auto& ticks = row().ticks;
                 if (Repeats(names_[stack_.size() - 1], ticks.size(), s,
@@ -434,6 +481,12 @@ class Reader final : public nlohmann::json_sax<Json> {
                 case Ctx::Shown:
                     what = rowName() + ": " + what + (ctx == Ctx::Fields ? " в «fields»" : " в «shown»");
                     break;
+                case Ctx::Source:
+                    what = rowName() + ": " + what + " в «source»";
+                    break;
+                case Ctx::Norm:
+                    what = normName() + ": " + what;
+                    break;
                 case Ctx::Skip:
                     if (!skipName_.empty()) what += " в значении " + Quoted(skipName_);
                     break;
@@ -451,15 +504,23 @@ class Reader final : public nlohmann::json_sax<Json> {
                 name_ = std::move(k);
                 return true;
             case Ctx::Top:
-                if (kind != Key::Format && kind != Key::Version && kind != Key::Header && kind != Key::Rows)
+                if (kind != Key::Format && kind != Key::Version && kind != Key::Header && kind != Key::Rows &&
+                    kind != Key::Norms)
                     unknown = &doc.unknown;
                 break;
             case Ctx::Header:
                 if (!headerSlot()) unknown = &doc.header.unknown;
                 break;
             case Ctx::Row:
-                if (!rowSlot() && kind != Key::Fields && kind != Key::Shown && kind != Key::Ticks)
+                if (!rowSlot() && kind != Key::Fields && kind != Key::Shown && kind != Key::Ticks &&
+                    kind != Key::Source)
                     unknown = &row().unknown;
+                break;
+            case Ctx::Source:
+                if (!sourceSlot() && kind != Key::Ids) unknown = &row().source.unknown;
+                break;
+            case Ctx::Norm:
+                if (!normSlot()) unknown = &norm().unknown;
                 break;
             default:
                 break;
@@ -493,7 +554,12 @@ class Reader final : public nlohmann::json_sax<Json> {
             case Ctx::Row:
                 if (key_ == Key::Fields) return push(Ctx::Fields);
                 if (key_ == Key::Shown) return push(Ctx::Shown);
+                if (key_ == Key::Source) return push(Ctx::Source);
                 break;
+            case Ctx::Norms:
+                doc.norms.emplace_back();
+                ++normsSeen_;
+                return push(Ctx::Norm);
             default:
                 break;
         }
@@ -505,6 +571,8 @@ class Reader final : public nlohmann::json_sax<Json> {
         if (skip_ > 0 || copying_ || stack_.empty()) return openSkip();
         if (stack_.back() == Ctx::Top && key_ == Key::Rows) return push(Ctx::Rows);
         if (stack_.back() == Ctx::Row && key_ == Key::Ticks) return push(Ctx::Ticks);
+        if (stack_.back() == Ctx::Top && key_ == Key::Norms) return push(Ctx::Norms);
+        if (stack_.back() == Ctx::Source && key_ == Key::Ids) return push(Ctx::Ids);
         mistyped({source_->offset(), true});
         return openSkip();
     }
@@ -520,7 +588,7 @@ class Reader final : public nlohmann::json_sax<Json> {
 
   private:
     // Skip: a value read to its end, an unknown member's (its text copied) or a mistyped one.
-    enum class Ctx { Top, Header, Rows, Row, Fields, Shown, Ticks, Skip };
+    enum class Ctx { Top, Header, Rows, Row, Fields, Shown, Ticks, Source, Ids, Norms, Norm, Skip };
     static constexpr long long kUnknownVersion = 1LL << 62;
 
     bool isVersion() const {
@@ -550,6 +618,8 @@ class Reader final : public nlohmann::json_sax<Json> {
     }
     ScheduleRow& row() { return doc.rows.back(); }
     std::string rowName() const { return "ряд " + std::to_string(rowsSeen_); }
+    GroupNorm& norm() { return doc.norms.back(); }
+    std::string normName() const { return "норма " + std::to_string(normsSeen_) + " в «norms»"; }
 
     std::string* headerSlot() {
         ScheduleHeader& h = doc.header;
@@ -562,6 +632,14 @@ class Reader final : public nlohmann::json_sax<Json> {
                 return &h.date;
             case Key::Note:
                 return &h.note;
+            case Key::Number:
+                return &h.number;
+            case Key::EstimatorPosition:
+                return &h.estimatorPosition;
+            case Key::Checker:
+                return &h.checker;
+            case Key::CheckerPosition:
+                return &h.checkerPosition;
             default:
                 return nullptr;
         }
@@ -574,6 +652,32 @@ class Reader final : public nlohmann::json_sax<Json> {
                 return &row().unit;
             case Key::Note:
                 return &row().note;
+            case Key::Drawing:
+                return &row().drawing;
+            default:
+                return nullptr;
+        }
+    }
+    std::string* sourceSlot() {
+        switch (key_) {
+            case Key::File:
+                return &row().source.file;
+            case Key::Place:
+                return &row().source.place;
+            default:
+                return nullptr;
+        }
+    }
+    std::string* normSlot() {
+        switch (key_) {
+            case Key::Group:
+                return &norm().group;
+            case Key::Code:
+                return &norm().code;
+            case Key::Name:
+                return &norm().name;
+            case Key::Unit:
+                return &norm().unit;
             default:
                 return nullptr;
         }
@@ -592,6 +696,7 @@ class Reader final : public nlohmann::json_sax<Json> {
                 if (key_ == Key::Format) noteType(at, "«format» должен быть текстом");
                 if (key_ == Key::Header) noteType(at, "«header» должен быть объектом");
                 if (key_ == Key::Rows) noteType(at, "«rows» должен быть списком");
+                if (key_ == Key::Norms) noteType(at, "«norms» должен быть списком");
                 return;  // a "version" that is no number is told after the format
             case Ctx::Header:
                 noteType(at, "«" + name_ + "» в «header» должен быть текстом");
@@ -600,7 +705,7 @@ class Reader final : public nlohmann::json_sax<Json> {
                 noteType(at, "элемент " + std::to_string(rowsSeen_ + 1) + " в «rows» должен быть объектом");
                 return;
             case Ctx::Row:
-                if (key_ == Key::Fields || key_ == Key::Shown)
+                if (key_ == Key::Fields || key_ == Key::Shown || key_ == Key::Source)
                     noteType(at, rowName() + ": «" + name_ + "» должен быть объектом");
                 else if (key_ == Key::Ticks)
                     noteType(at, rowName() + ": «ticks» должен быть списком");
@@ -613,6 +718,21 @@ class Reader final : public nlohmann::json_sax<Json> {
                 return;
             case Ctx::Ticks:
                 noteType(at, rowName() + ": элементы «ticks» должны быть текстом");
+                return;
+            case Ctx::Source:
+                if (key_ == Key::Ids)
+                    noteType(at, rowName() + ": «ids» в «source» должен быть списком");
+                else
+                    noteType(at, rowName() + ": «" + name_ + "» в «source» должен быть текстом");
+                return;
+            case Ctx::Ids:
+                noteType(at, rowName() + ": элементы «ids» в «source» должны быть текстом");
+                return;
+            case Ctx::Norms:
+                noteType(at, "элемент " + std::to_string(normsSeen_ + 1) + " в «norms» должен быть объектом");
+                return;
+            case Ctx::Norm:
+                noteType(at, normName() + ": «" + name_ + "» должен быть текстом");
                 return;
             case Ctx::Skip:
                 return;
@@ -658,6 +778,9 @@ class Reader final : public nlohmann::json_sax<Json> {
             if (skip_ == 0 && copying_) return endCopy(false);
             return true;
         }
+        // A norm without a group is one of the group "" (as it is written back).
+        if (stack_.back() == Ctx::Norm && !normGroups_.emplace(norm().group).second)
+            return stop(normName() + ": группа " + Quoted(norm().group) + " уже есть в «norms»");
         if (sink_ && stack_.back() == Ctx::Row) {
             (*sink_)(doc.rows.back());
             doc.rows.pop_back();
@@ -669,6 +792,8 @@ class Reader final : public nlohmann::json_sax<Json> {
     Source* source_;
     const ScheduleRowSink* sink_;
     std::size_t rowsSeen_ = 0;
+    std::size_t normsSeen_ = 0;
+    NameSet normGroups_;  // the groups of the norms read so far
     std::vector<Ctx> stack_;
     std::vector<NameSet> names_;        // per level of the stack: the names no scan finds
     std::vector<std::uint32_t> known_;  // per level: the members this program reads, met so far
@@ -900,6 +1025,13 @@ void PutUnknown(std::string& out, const UnknownMembers& unknown, std::initialize
     }
 }
 
+// A member of the program's own that is written only when it holds a text (prefix: ",\"name\":").
+void PutIfAny(std::string& out, const char* prefix, const std::string& text) {
+    if (text.empty()) return;
+    out += prefix;
+    PutText(out, text);
+}
+
 // {"name":"text",...}, each name once (the first of a name).
 void PutPairs(std::string& out, const std::vector<std::pair<std::string, std::string>>& pairs,
               NameSet& scratch) {
@@ -936,7 +1068,14 @@ std::string WriteSchedule(const Schedule& s) {
     PutText(out, h.date);
     out += ",\"note\":";
     PutText(out, h.note);
-    PutUnknown(out, h.unknown, {"object", "estimator", "date", "note"}, scratch, ",", ":");
+    PutIfAny(out, ",\"number\":", h.number);
+    PutIfAny(out, ",\"estimatorPosition\":", h.estimatorPosition);
+    PutIfAny(out, ",\"checker\":", h.checker);
+    PutIfAny(out, ",\"checkerPosition\":", h.checkerPosition);
+    PutUnknown(
+        out, h.unknown,
+        {"object", "estimator", "date", "note", "number", "estimatorPosition", "checker", "checkerPosition"},
+        scratch, ",", ":");
     out += "},\n\"rows\": [";
     for (std::size_t i = 0; i < s.rows.size(); ++i) {
         const ScheduleRow& r = s.rows[i];
@@ -961,11 +1100,52 @@ std::string WriteSchedule(const Schedule& s) {
         PutText(out, r.note);
         out += ",\"shown\":";
         PutPairs(out, r.shown, scratch);
-        PutUnknown(out, r.unknown, {"mark", "unit", "fields", "ticks", "note", "shown"}, scratch, ",", ":");
+        PutIfAny(out, ",\"drawing\":", r.drawing);
+        if (!r.source.empty() || !r.source.unknown.empty()) {
+            const RowSource& src = r.source;
+            // Each member only when it holds something; the comma before the first one dropped.
+            std::string members;
+            PutIfAny(members, ",\"file\":", src.file);
+            PutIfAny(members, ",\"place\":", src.place);
+            if (!src.ids.empty()) {
+                members += ",\"ids\":[";
+                for (std::size_t k = 0; k < src.ids.size(); ++k) {
+                    if (k) members += ',';
+                    PutText(members, src.ids[k]);
+                }
+                members += ']';
+            }
+            PutUnknown(members, src.unknown, {"file", "place", "ids"}, scratch, ",", ":");
+            out += ",\"source\":{";
+            if (!members.empty()) out.append(members, 1, std::string::npos);
+            out += '}';
+        }
+        PutUnknown(out, r.unknown, {"mark", "unit", "fields", "ticks", "note", "shown", "drawing", "source"},
+                   scratch, ",", ":");
         out += '}';
     }
     out += s.rows.empty() ? "]" : "\n]";
-    PutUnknown(out, s.unknown, {"format", "version", "header", "rows"}, scratch, ",\n", ": ");
+    if (!s.norms.empty()) {
+        // One norm a group, the first, as the reader takes no second.
+        NameSet groups;
+        out += ",\n\"norms\": [";
+        for (std::size_t i = 0; i < s.norms.size(); ++i) {
+            const GroupNorm& n = s.norms[i];
+            if (!groups.emplace(n.group).second) continue;
+            out += groups.size() > 1 ? ",\n {\"group\":" : "\n {\"group\":";
+            PutText(out, n.group);
+            out += ",\"code\":";
+            PutText(out, n.code);
+            out += ",\"name\":";
+            PutText(out, n.name);
+            out += ",\"unit\":";
+            PutText(out, n.unit);
+            PutUnknown(out, n.unknown, {"group", "code", "name", "unit"}, scratch, ",", ":");
+            out += '}';
+        }
+        out += "\n]";
+    }
+    PutUnknown(out, s.unknown, {"format", "version", "header", "rows", "norms"}, scratch, ",\n", ": ");
     out += "\n}\n";
     return out;
 }
