@@ -175,9 +175,11 @@ int ScheduleCommand(int argc, char* argv[], int first) {
     // Without an export the rows are computed as they are read, each printed and added to the totals
     // and then let go: memory stays that of the printed lines. The lines are printed only once the
     // file has been read whole and found usable; until then they are held in blocks of the output's
-    // size, so that holding them copies nothing and touches each page once.
+    // size, so that holding them copies nothing and touches each page once. A block stays below the
+    // size the allocator maps on its own (128 KiB), whose unmapping costs the processors a TLB flush.
+    constexpr std::size_t kHeldBlock = Output::kBlock + 4096;
     std::vector<std::string> held(1);
-    held.back().reserve(2 * Output::kBlock);
+    held.back().reserve(kHeldBlock);
     ScheduleTotals totals;
     bool failed = false;
     std::size_t n = 0;
@@ -187,7 +189,7 @@ int ScheduleCommand(int argc, char* argv[], int first) {
         totals.add(r);
         failed |= !r.counted();
         AppendRow(held.back(), ++n, row, r);
-        if (held.back().size() >= Output::kBlock) held.emplace_back().reserve(2 * Output::kBlock);
+        if (held.back().size() >= Output::kBlock) held.emplace_back().reserve(kHeldBlock);
     });
     if (!read.ok()) {
         std::fprintf(stderr, "paintcalc-cli: %s: %s\n", path.c_str(), read.error.c_str());
