@@ -44,8 +44,10 @@ class Writer {
             if (!changes.empty()) changes += "; ";
             changes += change;
         };
-        for (char c : s) {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char c = s[i];
             const auto b = static_cast<unsigned char>(c);
+            if (c == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;  // CR LF: one line break
             if (c == '#') {
                 clean += ' ';
                 note("«#» заменен пробелом");

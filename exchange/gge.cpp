@@ -485,18 +485,14 @@ std::string QuantityFormula(const ScheduleRow& row, const RowResult& r) {
         }
         const Normalized& f = it->formulas[std::min(it->next, it->formulas.size() - 1)];
         ++it->next;
-        // Parentheses where the operator beside the formula binds tighter (or, on its right, as
-        // tight), so that it is evaluated as the calculator evaluated its value.
-        int outer = kSum;
-        bool right = false;
-        if (before && IsOperator(*before)) {
-            right = true;
-            outer = (*before == "*" || *before == "/") ? kProduct : kSum;
-        }
-        if (after && (*after == "*" || *after == "/")) outer = std::max(outer, static_cast<int>(kProduct));
-        const bool parens = f.precedence < outer ||
-                            (right && f.precedence == outer && f.precedence != kAtom) ||
-                            (before && *before == "-" && f.precedence == kSum);
+        // Parentheses where an operator beside the formula binds tighter, or on its left as tight,
+        // so that it is evaluated as the calculator evaluated its value, in the same order.
+        auto precedence = [](const std::string* op) {
+            if (!op || !IsOperator(*op)) return 0;
+            return (*op == "*" || *op == "/") ? static_cast<int>(kProduct) : static_cast<int>(kSum);
+        };
+        const bool parens =
+            f.precedence != kAtom && (f.precedence <= precedence(before) || f.precedence < precedence(after));
         out += parens ? "(" + f.text + ")" : f.text;
     }
     return out;
