@@ -181,8 +181,10 @@ int ExportExchange(const std::string& path, const std::string& exportPath, bool 
         std::fprintf(stderr, "paintcalc-cli: %s\n", written.problem().text().c_str());
         return 2;
     }
-    if (!written->leftOut.empty() || !written->changed.empty() || !written->notes.empty())
-        std::fprintf(stderr, "paintcalc-cli: %s:\n%s", exportPath.c_str(), written->text().c_str());
+    if (!written->leftOut.empty() || !written->changed.empty() || !written->notes.empty()) {
+        const std::string report = "paintcalc-cli: " + exportPath + ":\n" + written->text();
+        std::fwrite(report.data(), 1, report.size(), stderr);
+    }
     return failed ? 1 : 0;
 }
 

@@ -679,6 +679,14 @@ std::string BillOfQuantitiesXml(const Schedule& schedule, const ComputedSchedule
     w.out += "</Files>\n<Sections>\n";
     w.out += works.out;
     w.out += "\n</Sections>\n</Construction>\n";
+    // The header's texts first, then the rows', each change once.
+    std::stable_sort(sum.changed.begin(), sum.changed.end(),
+                     [](const ChangedText& a, const ChangedText& b) { return a.row < b.row; });
+    sum.changed.erase(std::unique(sum.changed.begin(), sum.changed.end(),
+                                  [](const ChangedText& a, const ChangedText& b) {
+                                      return a.row == b.row && a.where == b.where && a.what == b.what;
+                                  }),
+                      sum.changed.end());
     return std::move(w.out);
 }
 
