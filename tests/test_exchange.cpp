@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "calculators/registry.h"
 #include "exchange/arp.h"
 #include "exchange/gge.h"
 #include "exchange/norms.h"
