@@ -15,6 +15,7 @@
 
 #include "app/forms.h"
 #include "app/schedulelink.h"
+#include "calculators/registry.h"
 #include "widgets/boxes.h"
 #include "widgets/calculatorform.h"
 #include "widgets/fonts.h"
@@ -26,35 +27,6 @@
 
 namespace {
 
-const char* const kCaptions[26] = {
-    "Площадь окраски труб без фасонных частей...",
-    "Площадь окраски стальных труб с выступами, креплениями...",
-    "Площадь окраски чугунных труб, включая выступы, крепления...",
-    "Площадь окраски моек и раковин",
-    "Площадь окраски ванн",
-    "Площадь окраски смывного бачка",
-    "Площадь окраски чугунного радиатора МС-140 500",
-    "Площадь окраски чугунного радиатора МС-140 300",
-    "Площадь окраски лепных потолков",
-    "Площадь окраски кесонных потолков",
-    "Площадь окраски ребристых перекрытий",
-    "Площадь окраски вагонки (евровагонки)",
-    "Площадь окраски бревенчатых стен",
-    "Площадь окраски лепных изделий",
-    "Площадь окраски стальных решеток с заполнением до 20%",
-    "Площадь окраски стальных решеток с заполнением до 30%",
-    "Площадь окраски стальных решеток с заполнением более 30%",
-    "Площадь окраски волнистых поверхностей асболистов и стали",
-    "Площадь окраски оконных проемов с раздельными переплетами",
-    "Площадь окраски оконных проемов со спаренными переплетами",
-    "Площадь окраски оконных проемов промышленных зданий",
-    "Площадь окраски балконных дверей",
-    "Площадь окраски дверных проемов с глухими полотнами",
-    "Площадь окраски дверных проемов с остекленными полотнами",
-    "Площадь окраски шкафных дверей",
-    "Площадь окраски обрамлений дверных проемов (арка)",
-};
-
 // Set once the launcher has drawn itself for the first time: what comes before that (the focus
 // of Button1, the pointer resting where the window appears) readies nothing, so that nothing
 // delays the first picture of the launcher.
@@ -64,17 +36,17 @@ bool launcherDrawn = false;
 // the button takes the focus, so that the press itself only hides, shows and moves windows.
 class Approach : public QObject {
   public:
-    Approach(QObject* parent, int form) : QObject(parent), form_(form) {}
+    Approach(QObject* parent, const paintcalc::CalculatorDef& def) : QObject(parent), def_(def) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (launcherDrawn && (event->type() == QEvent::Enter || event->type() == QEvent::FocusIn))
-            if (paintcalc::CalculatorForm* w = CalculatorWindow(form_)) w->prepare();
+            if (paintcalc::CalculatorForm* w = CalculatorWindow(def_)) w->prepare();
         return false;
     }
 
   private:
-    int form_;
+    const paintcalc::CalculatorDef& def_;
 };
 
 // Notes the launcher's first drawing, then readies the window of the button that has the focus.
@@ -164,15 +136,16 @@ TForm1::TForm1()
 
     const QFont buttonFont = paintcalc::RoleFont(paintcalc::FontRole::Label);
     QWidget* previous = nullptr;
-    for (int k = 1; k <= 26; ++k) {
-        auto* b = new QPushButton(QString::fromUtf8(kCaptions[k - 1]), client);
+    for (const paintcalc::CalculatorDef* def : paintcalc::Calculators()) {
+        const int k = def->buttonNumber();
+        auto* b = new QPushButton(QString::fromStdString(def->launcherText), client);
         b->setObjectName(QStringLiteral("Button%1").arg(k));
         b->setFont(buttonFont);
         b->setAutoDefault(false);
-        b->setGeometry(17, 32 + 24 * (k - 1), 369, 25);
+        b->setGeometry(17, 32 + 24 * def->place, 369, 25);
         connect(b, &QPushButton::clicked, this, [this, k] { ButtonClick(k); });
         paintcalc::ButtonEnterFilter::install(b);
-        b->installEventFilter(new Approach(b, k + 1));
+        b->installEventFilter(new Approach(b, *def));
         if (previous)
             QWidget::setTabOrder(previous, b);
         else
@@ -253,12 +226,13 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::ButtonClick(int k) {
-    const int target = k + 1;
-    paintcalc::CalculatorForm* w = CalculatorWindow(target);
+    const auto& all = paintcalc::Calculators();
+    if (k < 1 || k > static_cast<int>(all.size())) return;
+    paintcalc::CalculatorForm* w = CalculatorWindow(*all[static_cast<std::size_t>(k - 1)]);
     if (!w) return;
-    for (int n = 2; n <= 27; ++n) {
-        if (n == target) continue;
-        if (auto* other = CalculatorWindow(n); other && other->isVisible()) other->close();
+    for (const paintcalc::CalculatorDef* def : all) {
+        if (def->buttonNumber() == k) continue;
+        if (auto* other = CalculatorWindow(*def); other && other->isVisible()) other->close();
     }
     // Against the launcher's right edge where the screen has room; the frame's size is the
     // launcher's frame around W's own size until W has been framed.

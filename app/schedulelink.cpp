@@ -58,7 +58,7 @@ class ProgramHost final : public ScheduleHost {
     void openInCalculator(const ScheduleRow& row) override { PutRowInWindow(row); }
     void showReplaceItem(const std::string& unit, const QString& text) override {
         const CalculatorDef* def = FindCalculator(unit);
-        if (CalculatorForm* w = def ? CalculatorWindow(def->form) : nullptr) ShowReplaceItem(*w, text);
+        if (CalculatorForm* w = def ? CalculatorWindow(*def) : nullptr) ShowReplaceItem(*w, text);
     }
 };
 
@@ -86,7 +86,7 @@ ScheduleRow RowOfWindow(const CalculatorForm& w) {
 
 void PutRowInWindow(const ScheduleRow& row) {
     const CalculatorDef* def = FindCalculator(row.unit);
-    CalculatorForm* w = def ? CalculatorWindow(def->form) : nullptr;
+    CalculatorForm* w = def ? CalculatorWindow(*def) : nullptr;
     if (!w || !Form1) return;
     for (const Control& c : def->controls) {
         if (c.kind == ControlKind::Edit) {
@@ -99,7 +99,7 @@ void PutRowInWindow(const ScheduleRow& row) {
         if (QLineEdit* e = w->edit(QString::fromStdString(name))) e->setText(QString::fromStdString(text));
     for (const std::string& tick : row.ticks)
         if (QCheckBox* b = w->box(QString::fromStdString(tick))) b->setChecked(true);
-    Form1->ButtonClick(def->form - 1);
+    Form1->ButtonClick(def->buttonNumber());
 }
 
 void ShowReplaceItem(CalculatorForm& w, const QString& text) {

@@ -28,49 +28,44 @@ void Button1Click(Press& p) {
 
 }  // namespace
 
-const CalculatorDef& arka() {
-    static const CalculatorDef def = [] {
-        CalculatorDef d;
-        d.form = 27;
-        d.unit = "arka";
-        d.caption = "Калькулятор окраски дверных проемов - обрамление открытого проема";
-        d.element = "Обрамление открытых проемов, арка";
-        d.group = CalculatorGroup::Doors;
-        d.width = 492;
-        d.height = 573;
-        d.rule = Button1Click;
+CalculatorDef arka() {
+    CalculatorDef d;
+    d.unit = "arka";
+    d.caption = "Калькулятор окраски дверных проемов - обрамление открытого проема";
+    d.launcherText = "Площадь окраски обрамлений дверных проемов (арка)";
+    d.element = "Обрамление открытых проемов, арка";
+    d.group = CalculatorGroup::Doors;
+    d.width = 492;
+    d.height = 573;
+    d.rule = Button1Click;
 
-        DoorLayout layout(d);
-        layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
-                        {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ - ОБРАМЛЕНИЕ ОТКРЫТОГО ПРОЕМА:"}});
-        layout.areaPrompt(145, 161);
-        layout.instruction("Label9", "Поставьте галочку там, где условие выполняется:");
-        layout.block(
-            57,
-            [](Sheet& s, int y) {
-                const DoorColumn* c = kDoorGrid;
-                DoorPanel(
-                    s, "StaticText4",
-                    "Перегородки, состав заполнения: коробка, наличники с двух сторон (с учетом нормальной "
-                    "толщины коробок):",
-                    c[0].x, y, c[0].w, 57, "CheckBox3");
-                ThickPartitionPanel(s, y);
-            },
-            true);
-        layout.preOiled();
-        layout.result(
-            {{"Label13", "Площадь окрашиваемой поверхности"},
-             {"Label24", "заполнения дверных проемов - "},
-             {"Label25", "обрамление открытого проема:"}},
-            115,
-            "Площадь окрашиваемой поверхности заполнения дверных проемов - обрамление открытого проема:");
-        layout.finish();
+    DoorLayout layout(d);
+    layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
+                    {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ - ОБРАМЛЕНИЕ ОТКРЫТОГО ПРОЕМА:"}});
+    layout.areaPrompt(145, 161);
+    layout.instruction("Label9", "Поставьте галочку там, где условие выполняется:");
+    layout.block(
+        57,
+        [](Sheet& s, int y) {
+            const DoorColumn* c = kDoorGrid;
+            DoorPanel(s, "StaticText4",
+                      "Перегородки, состав заполнения: коробка, наличники с двух сторон (с учетом нормальной "
+                      "толщины коробок):",
+                      c[0].x, y, c[0].w, 57, "CheckBox3");
+            ThickPartitionPanel(s, y);
+        },
+        true);
+    layout.preOiled();
+    layout.result(
+        {{"Label13", "Площадь окрашиваемой поверхности"},
+         {"Label24", "заполнения дверных проемов - "},
+         {"Label25", "обрамление открытого проема:"}},
+        115, "Площадь окрашиваемой поверхности заполнения дверных проемов - обрамление открытого проема:");
+    layout.finish();
 
-        d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox4", "CheckBox3", "CheckBox6"};
-        d.resetOrder = {"Edit2", "Edit4", "CheckBox3", "CheckBox6", "CheckBox4"};
-        return d;
-    }();
-    return def;
+    d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox4", "CheckBox3", "CheckBox6"};
+    d.resetOrder = {"Edit2", "Edit4", "CheckBox3", "CheckBox6", "CheckBox4"};
+    return d;
 }
 
 }  // namespace paintcalc::units

@@ -4,25 +4,25 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& chugunradiator() {
-    static const CalculatorDef def =
-        SingleFactorCalculator({8,
-                                "chugunradiator",
-                                "Калькулятор окраски чугунных радиаторов МС-140 500",
-                                "Чугунный радиатор МС-140 500",
-                                CalculatorGroup::FixturesRadiators,
-                                524,
-                                {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННОГО РАДИАТОРА МС-140 500 "}},
-                                {{"Label3", "Введите количество секций радиатора:"},
-                                 {"Label4", "(при длине секции - 93 мм, высоте - 588 мм)"}},
-                                "штук",
-                                {{"Label6", "Площадь окраски чугунных радиаторов:"}},
-                                225,
-                                225},
-                               [](Press& p) {
-                                   SingleFactorRule(p, {0.244L, "радиатор МС-140 500, на секцию"});
-                               });
-    return def;
+CalculatorDef chugunradiator() {
+    CalculatorDef d;
+    d.unit = "chugunradiator";
+    d.caption = "Калькулятор окраски чугунных радиаторов МС-140 500";
+    d.launcherText = "Площадь окраски чугунного радиатора МС-140 500";
+    d.element = "Чугунный радиатор МС-140 500";
+    d.group = CalculatorGroup::FixturesRadiators;
+    d.height = 524;
+    d.rule = [](Press& p) { SingleFactorRule(p, {0.244L, "радиатор МС-140 500, на секцию"}); };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННОГО РАДИАТОРА МС-140 500 "}};
+    w.prompt = {{"Label3", "Введите количество секций радиатора:"},
+                {"Label4", "(при длине секции - 93 мм, высоте - 588 мм)"}};
+    w.inputUnit = "штук";
+    w.resultLabel = {{"Label6", "Площадь окраски чугунных радиаторов:"}};
+    w.pictureWidth = 225;
+    w.pictureHeight = 225;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

@@ -17,16 +17,25 @@ constexpr PipelineRow kRows[5] = {
 
 }  // namespace
 
-const CalculatorDef& chuguntrubi() {
-    static const CalculatorDef def =
-        PipelineCalculator({4, "chuguntrubi", "Калькулятор окраски чугунных трубопроводов",
-                            "Чугунные трубы с выступами и креплениями", CalculatorGroup::Pipes, 433,
-                            "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННЫХ ТРУБОПРОВОДОВ",
-                            "включая площади выступов от раструбов и креплений:",
-                            "Введите м.п. чугунных труб и фасонных частей:", kRows, 5, 10,
-                            "Суммарная площадь окраски чугунных трубопроводов:"},
-                           [](Press& p) { PipelineTotal(p, kRows, 5); });
-    return def;
+CalculatorDef chuguntrubi() {
+    CalculatorDef d;
+    d.unit = "chuguntrubi";
+    d.caption = "Калькулятор окраски чугунных трубопроводов";
+    d.launcherText = "Площадь окраски чугунных труб, включая выступы, крепления...";
+    d.element = "Чугунные трубы с выступами и креплениями";
+    d.group = CalculatorGroup::Pipes;
+    d.height = 433;
+    d.rule = [](Press& p) { PipelineTotal(p, kRows, 5); };
+
+    PipelineWindow w;
+    w.heading = "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННЫХ ТРУБОПРОВОДОВ";
+    w.subheading = "включая площади выступов от раструбов и креплений:";
+    w.prompt = "Введите м.п. чугунных труб и фасонных частей:";
+    w.rows = kRows;
+    w.rowCount = 5;
+    w.firstUnitLabel = 10;
+    w.totalLabel = "Суммарная площадь окраски чугунных трубопроводов:";
+    return PipelineCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

@@ -37,65 +37,62 @@ void Button1Click(Press& p) {
 
 }  // namespace
 
-const CalculatorDef& dveribalkon() {
-    static const CalculatorDef def = [] {
-        CalculatorDef d;
-        d.form = 23;
-        d.unit = "dveribalkon";
-        d.caption = "Калькулятор окраски балконных дверей";
-        d.element = "Балконные двери";
-        d.group = CalculatorGroup::Doors;
-        d.width = 492;
-        d.height = 563;
-        d.rule = Button1Click;
+CalculatorDef dveribalkon() {
+    CalculatorDef d;
+    d.unit = "dveribalkon";
+    d.caption = "Калькулятор окраски балконных дверей";
+    d.launcherText = "Площадь окраски балконных дверей";
+    d.element = "Балконные двери";
+    d.group = CalculatorGroup::Doors;
+    d.width = 492;
+    d.height = 563;
+    d.rule = Button1Click;
 
-        DoorLayout layout(d);
-        layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
-                        {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ -"},
-                        {"Label16", "БАЛКОННЫЕ ДВЕРИ"}});
-        layout.prompts(97, 161,
-                       {{{{"Label3", "Введите площадь дверных проемов по наружному обводу коробок:"}},
-                         "Edit2",
-                         "Введите площадь дверных проемов по наружному обводу коробок:",
-                         {"Label5", "м2"}},
-                        {{{"Label8", "Введите количество переплетов (1 или 2):"}},
-                         "Edit3",
-                         "Введите количество переплетов (1 или 2):",
-                         {"Label4", "шт."}}});
-        layout.instruction("Label9", "Поставьте галочку там, где условие выполняется:");
-        layout.block(
-            3 * 33,
-            [](Sheet& s, int y) {
-                // Leaves, composition with its box, triple glazing with its box.
-                const DoorColumn c[3] = {{8, 112}, {122, 206}, {356, 106}};
-                const std::string composition = "Стены каменные, состав заполнения: коробка, дверное полотно";
-                s.cell("StaticText1", "Характеристика заполнения", c[0].x, y, c[0].w, 33);
-                s.cell("StaticText2", "", c[1].x, y, c[2].right() - c[1].x, 33);
-                y += 33;
-                s.cell("StaticText4", "Раздельные полотна", c[0].x, y, c[0].w, 33);
-                s.cell("StaticText3", composition, c[1].x, y, c[1].w, 33);
-                s.check("CheckBox1", c[1].right() + 5, y + 8, "Раздельные полотна: " + composition);
-                s.cell("StaticText6", "", c[2].x, y, c[2].w, 33);
-                y += 33;
-                s.cell("StaticText8", "Спаренные полотна", c[0].x, y, c[0].w, 33);
-                s.cell("StaticText5", composition, c[1].x, y, c[1].w, 33);
-                s.check("CheckBox2", c[1].right() + 5, y + 8, "Спаренные полотна: " + composition);
-                s.cell("StaticText7", "С тройным остеклением", c[2].x, y, c[2].w, 33);
-                s.check("CheckBox6", c[2].right() + 5, y + 8, "С тройным остеклением");
-            },
-            true);
-        layout.instruction("Label26", "На детали проолифленные коэффициент не начисляется");
-        layout.result({{"Label13", "Площадь окрашиваемой поверхности"},
-                       {"Label24", "заполнения дверных проемов -"},
-                       {"Label25", "балконных дверей:"}},
-                      121, "Площадь окрашиваемой поверхности заполнения дверных проемов - балконных дверей:");
-        layout.finish();
+    DoorLayout layout(d);
+    layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
+                    {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ -"},
+                    {"Label16", "БАЛКОННЫЕ ДВЕРИ"}});
+    layout.prompts(97, 161,
+                   {{{{"Label3", "Введите площадь дверных проемов по наружному обводу коробок:"}},
+                     "Edit2",
+                     "Введите площадь дверных проемов по наружному обводу коробок:",
+                     {"Label5", "м2"}},
+                    {{{"Label8", "Введите количество переплетов (1 или 2):"}},
+                     "Edit3",
+                     "Введите количество переплетов (1 или 2):",
+                     {"Label4", "шт."}}});
+    layout.instruction("Label9", "Поставьте галочку там, где условие выполняется:");
+    layout.block(
+        3 * 33,
+        [](Sheet& s, int y) {
+            // Leaves, composition with its box, triple glazing with its box.
+            const DoorColumn c[3] = {{8, 112}, {122, 206}, {356, 106}};
+            const std::string composition = "Стены каменные, состав заполнения: коробка, дверное полотно";
+            s.cell("StaticText1", "Характеристика заполнения", c[0].x, y, c[0].w, 33);
+            s.cell("StaticText2", "", c[1].x, y, c[2].right() - c[1].x, 33);
+            y += 33;
+            s.cell("StaticText4", "Раздельные полотна", c[0].x, y, c[0].w, 33);
+            s.cell("StaticText3", composition, c[1].x, y, c[1].w, 33);
+            s.check("CheckBox1", c[1].right() + 5, y + 8, "Раздельные полотна: " + composition);
+            s.cell("StaticText6", "", c[2].x, y, c[2].w, 33);
+            y += 33;
+            s.cell("StaticText8", "Спаренные полотна", c[0].x, y, c[0].w, 33);
+            s.cell("StaticText5", composition, c[1].x, y, c[1].w, 33);
+            s.check("CheckBox2", c[1].right() + 5, y + 8, "Спаренные полотна: " + composition);
+            s.cell("StaticText7", "С тройным остеклением", c[2].x, y, c[2].w, 33);
+            s.check("CheckBox6", c[2].right() + 5, y + 8, "С тройным остеклением");
+        },
+        true);
+    layout.instruction("Label26", "На детали проолифленные коэффициент не начисляется");
+    layout.result({{"Label13", "Площадь окрашиваемой поверхности"},
+                   {"Label24", "заполнения дверных проемов -"},
+                   {"Label25", "балконных дверей:"}},
+                  121, "Площадь окрашиваемой поверхности заполнения дверных проемов - балконных дверей:");
+    layout.finish();
 
-        d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox1", "Edit3", "CheckBox2", "CheckBox6"};
-        d.resetOrder = {"Edit3", "Edit2", "Edit4", "CheckBox1", "CheckBox2", "CheckBox6"};
-        return d;
-    }();
-    return def;
+    d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox1", "Edit3", "CheckBox2", "CheckBox6"};
+    d.resetOrder = {"Edit3", "Edit2", "Edit4", "CheckBox1", "CheckBox2", "CheckBox6"};
+    return d;
 }
 
 }  // namespace paintcalc::units

@@ -37,57 +37,54 @@ void Button1Click(Press& p) {
 
 }  // namespace
 
-const CalculatorDef& dveriosteklenie() {
-    static const CalculatorDef def = [] {
-        CalculatorDef d;
-        d.form = 25;
-        d.unit = "dveriosteklenie";
-        d.caption = "Калькулятор окраски дверных проемов с остекленными дверными полотнами";
-        d.element = "Дверные проемы с остекленными полотнами";
-        d.group = CalculatorGroup::Doors;
-        d.width = 492;
-        d.height = 639;
-        d.rule = Button1Click;
+CalculatorDef dveriosteklenie() {
+    CalculatorDef d;
+    d.unit = "dveriosteklenie";
+    d.caption = "Калькулятор окраски дверных проемов с остекленными дверными полотнами";
+    d.launcherText = "Площадь окраски дверных проемов с остекленными полотнами";
+    d.element = "Дверные проемы с остекленными полотнами";
+    d.group = CalculatorGroup::Doors;
+    d.width = 492;
+    d.height = 639;
+    d.rule = Button1Click;
 
-        DoorLayout layout(d);
-        layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
-                        {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ С ОСТЕКЛЕННЫМИ ДВЕРНЫМИ ПОЛОТНАМИ:"}});
-        layout.areaPrompt(161, 161);
-        layout.instruction("Label9", "Поставьте галочку там, где условие выполняется:");
-        layout.block(
-            2 * 57,
-            [](Sheet& s, int y) {
-                const DoorColumn* c = kDoorGrid;
-                DoorPanel(s, "StaticText3", "Стены каменные, состав заполнения: коробка, полотно:", c[0].x, y,
-                          c[0].w, 57, "CheckBox1");
-                DoorPanel(s, "StaticText6", "С наличниками с одной стороны проема:", c[1].x, y, c[1].w, 57,
-                          "CheckBox5");
-                DoorPanel(s, "StaticText1", "С наличниками с двух сторон проема:", c[2].x, y, c[2].w, 57,
-                          "CheckBox7");
-                y += 57;
-                DoorPanel(s, "StaticText4",
-                          "Перегородки, состав заполнения: коробка, полотно, с наличниками с двух сторон (с "
-                          "учетом нормальной толщины коробок):",
-                          c[0].x, y, c[0].w, 57, "CheckBox3");
-                ThickPartitionPanel(s, y);
-            },
-            true);
-        layout.preOiled();
-        layout.result(
-            {{"Label13", "Площадь окрашиваемой поверхности"},
-             {"Label24", "заполнения дверных проемов "},
-             {"Label25", "с остекленными дверными полотнами:"}},
-            115,
-            "Площадь окрашиваемой поверхности заполнения дверных проемов с остекленными дверными полотнами:");
-        layout.finish();
+    DoorLayout layout(d);
+    layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
+                    {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ С ОСТЕКЛЕННЫМИ ДВЕРНЫМИ ПОЛОТНАМИ:"}});
+    layout.areaPrompt(161, 161);
+    layout.instruction("Label9", "Поставьте галочку там, где условие выполняется:");
+    layout.block(
+        2 * 57,
+        [](Sheet& s, int y) {
+            const DoorColumn* c = kDoorGrid;
+            DoorPanel(s, "StaticText3", "Стены каменные, состав заполнения: коробка, полотно:", c[0].x, y,
+                      c[0].w, 57, "CheckBox1");
+            DoorPanel(s, "StaticText6", "С наличниками с одной стороны проема:", c[1].x, y, c[1].w, 57,
+                      "CheckBox5");
+            DoorPanel(s, "StaticText1", "С наличниками с двух сторон проема:", c[2].x, y, c[2].w, 57,
+                      "CheckBox7");
+            y += 57;
+            DoorPanel(s, "StaticText4",
+                      "Перегородки, состав заполнения: коробка, полотно, с наличниками с двух сторон (с "
+                      "учетом нормальной толщины коробок):",
+                      c[0].x, y, c[0].w, 57, "CheckBox3");
+            ThickPartitionPanel(s, y);
+        },
+        true);
+    layout.preOiled();
+    layout.result(
+        {{"Label13", "Площадь окрашиваемой поверхности"},
+         {"Label24", "заполнения дверных проемов "},
+         {"Label25", "с остекленными дверными полотнами:"}},
+        115,
+        "Площадь окрашиваемой поверхности заполнения дверных проемов с остекленными дверными полотнами:");
+    layout.finish();
 
-        d.tabOrder = {"Edit2",     "Button1",   "Button2",   "Edit4",     "CheckBox1",
-                      "CheckBox4", "CheckBox5", "CheckBox7", "CheckBox3", "CheckBox6"};
-        d.resetOrder = {"Edit2",     "Edit4",     "CheckBox1", "CheckBox3",
-                        "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7"};
-        return d;
-    }();
-    return def;
+    d.tabOrder = {"Edit2",     "Button1",   "Button2",   "Edit4",     "CheckBox1",
+                  "CheckBox4", "CheckBox5", "CheckBox7", "CheckBox3", "CheckBox6"};
+    d.resetOrder = {"Edit2",     "Edit4",     "CheckBox1", "CheckBox3",
+                    "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7"};
+    return d;
 }
 
 }  // namespace paintcalc::units

@@ -52,11 +52,13 @@ void Button1Click(Press& p) {
     for (int row = 0; row < 9; ++row) p.show(kRuns[row].area, area[row], 3);
 }
 
-CalculatorDef Window() {
+}  // namespace
+
+CalculatorDef kalkulyat61() {
     CalculatorDef d;
-    d.form = 2;
     d.unit = "kalkulyat61";
     d.caption = "Калькулятор площади окраски труб ";
+    d.launcherText = "Площадь окраски труб без фасонных частей...";
     d.element = "Трубы без фасонных частей";
     d.group = CalculatorGroup::Pipes;
     d.width = 471;
@@ -115,13 +117,6 @@ CalculatorDef Window() {
     for (const Run& run : kRuns) d.resultFields.push_back(run.area);
     d.errorField = "Edit28";  // the window reports no input errors of its own
     return d;
-}
-
-}  // namespace
-
-const CalculatorDef& kalkulyat61() {
-    static const CalculatorDef def = Window();
-    return def;
 }
 
 }  // namespace paintcalc::units

@@ -4,24 +4,24 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& kessonpotolok() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {11,
-         "kessonpotolok",
-         "Калькулятор окраски кесонных потолков",
-         "Кесонные потолки",
-         CalculatorGroup::CeilingsWallsSheets,
-         433,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ КЕСОННЫХ ПОТОЛКОВ"}},
-         {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "потолков:"}},
-         "м2",
-         {{"Label6", "Площадь окраски кесонных потолков:"}},
-         449,
-         97},
-        [](Press& p) {
-            SingleFactorRule(p, {1.75L, "кесонные потолки, по горизонтальной проекции"});
-        });
-    return def;
+CalculatorDef kessonpotolok() {
+    CalculatorDef d;
+    d.unit = "kessonpotolok";
+    d.caption = "Калькулятор окраски кесонных потолков";
+    d.launcherText = "Площадь окраски кесонных потолков";
+    d.element = "Кесонные потолки";
+    d.group = CalculatorGroup::CeilingsWallsSheets;
+    d.height = 433;
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.75L, "кесонные потолки, по горизонтальной проекции"}); };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ КЕСОННЫХ ПОТОЛКОВ"}};
+    w.prompt = {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "потолков:"}};
+    w.inputUnit = "м2";
+    w.resultLabel = {{"Label6", "Площадь окраски кесонных потолков:"}};
+    w.pictureWidth = 449;
+    w.pictureHeight = 97;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

@@ -28,11 +28,13 @@ void Button1Click(Press& p) {
     p.show("Edit4", base * kFactors[sparse ? 0 : 1][high ? 1 : 0], 2);
 }
 
-CalculatorDef Window() {
+}  // namespace
+
+CalculatorDef lepizdeliya() {
     CalculatorDef d;
-    d.form = 15;
     d.unit = "lepizdeliya";
     d.caption = "Калькулятор окраски лепных изделий";
+    d.launcherText = "Площадь окраски лепных изделий";
     d.element = "Лепные изделия";
     d.group = CalculatorGroup::Stucco;
     d.width = 492;
@@ -73,13 +75,6 @@ CalculatorDef Window() {
     d.resultFields = {"Edit4"};
     d.errorField = "Edit4";
     return d;
-}
-
-}  // namespace
-
-const CalculatorDef& lepizdeliya() {
-    static const CalculatorDef def = Window();
-    return def;
 }
 
 }  // namespace paintcalc::units

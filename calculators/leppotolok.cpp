@@ -29,11 +29,13 @@ void Button1Click(Press& p) {
     p.show("Edit4", projection * BandFactor(percent.value()), 2);
 }
 
-CalculatorDef Window() {
+}  // namespace
+
+CalculatorDef leppotolok() {
     CalculatorDef d;
-    d.form = 10;
     d.unit = "leppotolok";
     d.caption = "Калькулятор окраски лепных потолков";
+    d.launcherText = "Площадь окраски лепных потолков";
     d.element = "Лепные потолки";
     d.group = CalculatorGroup::Stucco;
     d.width = 492;
@@ -70,13 +72,6 @@ CalculatorDef Window() {
     d.resultFields = {"Edit4"};
     d.errorField = "Edit4";
     return d;
-}
-
-}  // namespace
-
-const CalculatorDef& leppotolok() {
-    static const CalculatorDef def = Window();
-    return def;
 }
 
 }  // namespace paintcalc::units

@@ -4,24 +4,24 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& moika() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {5,
-         "moika",
-         "Калькулятор окраски моек и раковин",
-         "Мойки и раковины",
-         CalculatorGroup::FixturesRadiators,
-         523,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ МОЕК И РАКОВИН"}},
-         {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "моек и раковин:"}},
-         "м2",
-         {{"Label6", "Площадь окраски моек и раковин:"}},
-         169,
-         201},
-        [](Press& p) {
-            SingleFactorRule(p, {2.0L, "мойки и раковины, по горизонтальной проекции"});
-        });
-    return def;
+CalculatorDef moika() {
+    CalculatorDef d;
+    d.unit = "moika";
+    d.caption = "Калькулятор окраски моек и раковин";
+    d.launcherText = "Площадь окраски моек и раковин";
+    d.element = "Мойки и раковины";
+    d.group = CalculatorGroup::FixturesRadiators;
+    d.height = 523;
+    d.rule = [](Press& p) { SingleFactorRule(p, {2.0L, "мойки и раковины, по горизонтальной проекции"}); };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ МОЕК И РАКОВИН"}};
+    w.prompt = {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "моек и раковин:"}};
+    w.inputUnit = "м2";
+    w.resultLabel = {{"Label6", "Площадь окраски моек и раковин:"}};
+    w.pictureWidth = 169;
+    w.pictureHeight = 201;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

@@ -71,29 +71,29 @@ const std::vector<OpeningRow>& Factors() {
 
 }  // namespace
 
-const CalculatorDef& oknapromish() {
-    static const CalculatorDef def = [] {
-        OpeningWindow w;
-        w.form = 22;
-        w.unit = "oknapromish";
-        w.caption = "Калькулятор окраски оконных проемов промышленных зданий";
-        w.element = "Оконные проемы промышленных зданий";
-        w.group = CalculatorGroup::Windows;
-        w.height = 599;
-        w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
-                     {"Label6", "ЗАПОЛНЕНИЯ  ОКОННЫХ ПРОЕМОВ ПРОМЫШЛЕННЫХ ЗДАНИЙ"}};
-        w.headingFont = FontRole::LabelSmall;
-        w.pictureWidth = 73;
-        w.pictureHeight = 153;
-        w.picturePlace = OpeningWindow::PicturePlace::BelowHeading;
-        w.promptsCentred = false;
-        w.conditionsHeight = kTableH;
-        w.conditions = Conditions;
-        w.modifierBoxX = kRowBoxX;
-        w.resultLastLine = "промышленных зданий:";
-        return OpeningCalculator(w, [](Press& p) { OpeningRule(p, TickTestsOf, Factors()); });
-    }();
-    return def;
+CalculatorDef oknapromish() {
+    CalculatorDef d;
+    d.unit = "oknapromish";
+    d.caption = "Калькулятор окраски оконных проемов промышленных зданий";
+    d.launcherText = "Площадь окраски оконных проемов промышленных зданий";
+    d.element = "Оконные проемы промышленных зданий";
+    d.group = CalculatorGroup::Windows;
+    d.height = 599;
+    d.rule = [](Press& p) { OpeningRule(p, TickTestsOf, Factors()); };
+
+    OpeningWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
+                 {"Label6", "ЗАПОЛНЕНИЯ  ОКОННЫХ ПРОЕМОВ ПРОМЫШЛЕННЫХ ЗДАНИЙ"}};
+    w.headingFont = FontRole::LabelSmall;
+    w.pictureWidth = 73;
+    w.pictureHeight = 153;
+    w.picturePlace = OpeningWindow::PicturePlace::BelowHeading;
+    w.promptsCentred = false;
+    w.conditionsHeight = kTableH;
+    w.conditions = Conditions;
+    w.modifierBoxX = kRowBoxX;
+    w.resultLastLine = "промышленных зданий:";
+    return OpeningCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

@@ -103,30 +103,30 @@ const std::vector<OpeningRow>& Factors() {
 
 }  // namespace
 
-const CalculatorDef& oknarazdvizh() {
-    static const CalculatorDef def = [] {
-        OpeningWindow w;
-        w.form = 20;
-        w.unit = "oknarazdvizh";
-        w.caption = "Калькулятор окраски оконных проемов с раздельными переплетами";
-        w.element = "Оконные проемы с раздельными переплетами";
-        w.group = CalculatorGroup::Windows;
-        w.height = 635;
-        w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ"},
-                     {"Label6", "ЗАПОЛНЕНИЯ ОКОННЫХ ПРОЕМОВ"},
-                     {"Label10", "ЖИЛЫХ И ОБЩЕСТВЕННЫХ ЗДАНИЙ"},
-                     {"Label16", "С РАЗДЕЛЬНЫМИ ПЕРЕПЛЕТАМИ"}};
-        w.pictureWidth = 41;
-        w.pictureHeight = 113;
-        w.picturePlace = OpeningWindow::PicturePlace::BesideHeading;
-        w.promptsCentred = true;
-        w.conditionsHeight = RowHeight(2) + RowHeight(2) + RowHeight(3);
-        w.conditions = Conditions;
-        w.modifierBoxX = kBoxX;
-        w.resultLastLine = "с раздельными переплетами:";
-        return OpeningCalculator(w, [](Press& p) { OpeningRule(p, TickTestsOf, Factors()); });
-    }();
-    return def;
+CalculatorDef oknarazdvizh() {
+    CalculatorDef d;
+    d.unit = "oknarazdvizh";
+    d.caption = "Калькулятор окраски оконных проемов с раздельными переплетами";
+    d.launcherText = "Площадь окраски оконных проемов с раздельными переплетами";
+    d.element = "Оконные проемы с раздельными переплетами";
+    d.group = CalculatorGroup::Windows;
+    d.height = 635;
+    d.rule = [](Press& p) { OpeningRule(p, TickTestsOf, Factors()); };
+
+    OpeningWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ"},
+                 {"Label6", "ЗАПОЛНЕНИЯ ОКОННЫХ ПРОЕМОВ"},
+                 {"Label10", "ЖИЛЫХ И ОБЩЕСТВЕННЫХ ЗДАНИЙ"},
+                 {"Label16", "С РАЗДЕЛЬНЫМИ ПЕРЕПЛЕТАМИ"}};
+    w.pictureWidth = 41;
+    w.pictureHeight = 113;
+    w.picturePlace = OpeningWindow::PicturePlace::BesideHeading;
+    w.promptsCentred = true;
+    w.conditionsHeight = RowHeight(2) + RowHeight(2) + RowHeight(3);
+    w.conditions = Conditions;
+    w.modifierBoxX = kBoxX;
+    w.resultLastLine = "с раздельными переплетами:";
+    return OpeningCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

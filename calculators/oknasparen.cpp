@@ -135,30 +135,30 @@ const std::vector<OpeningRow>& Factors() {
 
 }  // namespace
 
-const CalculatorDef& oknasparen() {
-    static const CalculatorDef def = [] {
-        OpeningWindow w;
-        w.form = 21;
-        w.unit = "oknasparen";
-        w.caption = "Калькулятор окраски оконных проемов со спаренными переплетами";
-        w.element = "Оконные проемы со спаренными переплетами";
-        w.group = CalculatorGroup::Windows;
-        w.height = 617;
-        w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ ЗАПОЛНЕНИЯ"},
-                     {"Label6", "ОКОННЫХ ПРОЕМОВ ЖИЛЫХ И ОБЩЕСТВЕННЫХ ЗДАНИЙ"},
-                     {"Label16", "СО СПАРЕННЫМИ ПЕРЕПЛЕТАМИ"}};
-        w.headingFont = FontRole::LabelSmall;
-        w.pictureWidth = 73;
-        w.pictureHeight = 153;
-        w.picturePlace = OpeningWindow::PicturePlace::FromLastHeading;
-        w.promptsCentred = false;
-        w.conditionsHeight = kTableH;
-        w.conditions = Conditions;
-        w.modifierBoxX = kRowBoxX;
-        w.resultLastLine = "со спаренными переплетами:";
-        return OpeningCalculator(w, [](Press& p) { OpeningRule(p, TickTestsOf, Factors()); });
-    }();
-    return def;
+CalculatorDef oknasparen() {
+    CalculatorDef d;
+    d.unit = "oknasparen";
+    d.caption = "Калькулятор окраски оконных проемов со спаренными переплетами";
+    d.launcherText = "Площадь окраски оконных проемов со спаренными переплетами";
+    d.element = "Оконные проемы со спаренными переплетами";
+    d.group = CalculatorGroup::Windows;
+    d.height = 617;
+    d.rule = [](Press& p) { OpeningRule(p, TickTestsOf, Factors()); };
+
+    OpeningWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ ЗАПОЛНЕНИЯ"},
+                 {"Label6", "ОКОННЫХ ПРОЕМОВ ЖИЛЫХ И ОБЩЕСТВЕННЫХ ЗДАНИЙ"},
+                 {"Label16", "СО СПАРЕННЫМИ ПЕРЕПЛЕТАМИ"}};
+    w.headingFont = FontRole::LabelSmall;
+    w.pictureWidth = 73;
+    w.pictureHeight = 153;
+    w.picturePlace = OpeningWindow::PicturePlace::FromLastHeading;
+    w.promptsCentred = false;
+    w.conditionsHeight = kTableH;
+    w.conditions = Conditions;
+    w.modifierBoxX = kRowBoxX;
+    w.resultLastLine = "со спаренными переплетами:";
+    return OpeningCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

@@ -4,27 +4,29 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& prostreshetki() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {16,
-         "prostreshetki",
-         "Калькулятор окраски стальных решеток",
-         "Стальные решетки с заполнением до 20 %",
-         CalculatorGroup::Grilles,
-         504,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СТАЛЬНЫХ РЕШЕТОК"},
-          {"Label3", "для простых решеток без рельефа с заполнением до 20% "},
-          {"Label4", "типа парапетных, пожарных лестниц, проволочных сеток с рамкой и т.п."}},
-         {{"Label9", "Введите площадь вертикальной проекции решеток с одной стороны "},
-          {"Label10", "без исключения промежутков между стойками и поясками:"}},
-         "м2",
-         {{"Label6", "Площадь окраски стальных решеток:"}},
-         161,
-         161},
-        [](Press& p) {
-            SingleFactorRule(p, {0.5L, "простые решетки без рельефа с заполнением до 20%"});
-        });
-    return def;
+CalculatorDef prostreshetki() {
+    CalculatorDef d;
+    d.unit = "prostreshetki";
+    d.caption = "Калькулятор окраски стальных решеток";
+    d.launcherText = "Площадь окраски стальных решеток с заполнением до 20%";
+    d.element = "Стальные решетки с заполнением до 20 %";
+    d.group = CalculatorGroup::Grilles;
+    d.height = 504;
+    d.rule = [](Press& p) {
+        SingleFactorRule(p, {0.5L, "простые решетки без рельефа с заполнением до 20%"});
+    };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СТАЛЬНЫХ РЕШЕТОК"},
+                 {"Label3", "для простых решеток без рельефа с заполнением до 20% "},
+                 {"Label4", "типа парапетных, пожарных лестниц, проволочных сеток с рамкой и т.п."}};
+    w.prompt = {{"Label9", "Введите площадь вертикальной проекции решеток с одной стороны "},
+                {"Label10", "без исключения промежутков между стойками и поясками:"}};
+    w.inputUnit = "м2";
+    w.resultLabel = {{"Label6", "Площадь окраски стальных решеток:"}};
+    w.pictureWidth = 161;
+    w.pictureHeight = 161;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

@@ -4,24 +4,24 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& rebristperekritiya() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {12,
-         "rebristperekritiya",
-         "Калькулятор окраски потолков ребристых перекрытий",
-         "Ребристые перекрытия",
-         CalculatorGroup::CeilingsWallsSheets,
-         461,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ПОТОЛКОВ"}, {"Label8", "РЕБРИСТЫХ ПЕРЕКРЫТИЙ"}},
-         {{"Label3", "Введите площадь горизонтальной поверхности потолков:"}},
-         "м2",
-         {{"Label6", "Площадь окраски потолков ребристых перекрытий:"}},
-         157,
-         97},
-        [](Press& p) {
-            SingleFactorRule(p, {1.6L, "потолки ребристых перекрытий"});
-        });
-    return def;
+CalculatorDef rebristperekritiya() {
+    CalculatorDef d;
+    d.unit = "rebristperekritiya";
+    d.caption = "Калькулятор окраски потолков ребристых перекрытий";
+    d.launcherText = "Площадь окраски ребристых перекрытий";
+    d.element = "Ребристые перекрытия";
+    d.group = CalculatorGroup::CeilingsWallsSheets;
+    d.height = 461;
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.6L, "потолки ребристых перекрытий"}); };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ПОТОЛКОВ"}, {"Label8", "РЕБРИСТЫХ ПЕРЕКРЫТИЙ"}};
+    w.prompt = {{"Label3", "Введите площадь горизонтальной поверхности потолков:"}};
+    w.inputUnit = "м2";
+    w.resultLabel = {{"Label6", "Площадь окраски потолков ребристых перекрытий:"}};
+    w.pictureWidth = 157;
+    w.pictureHeight = 97;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

@@ -8,7 +8,8 @@
 
 namespace paintcalc {
 
-// Launcher order: TForm2 .. TForm27.
+// In launcher order: the record at index i has place i (its button Button<i + 1>, its window
+// Form<i + 2>).
 const std::vector<const CalculatorDef*>& Calculators();
 const CalculatorDef* FindCalculator(std::string_view unit);
 

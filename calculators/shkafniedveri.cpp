@@ -22,40 +22,37 @@ void Button1Click(Press& p) {
 
 }  // namespace
 
-const CalculatorDef& shkafniedveri() {
-    static const CalculatorDef def = [] {
-        CalculatorDef d;
-        d.form = 26;
-        d.unit = "shkafniedveri";
-        d.caption = "Калькулятор окраски дверных проемов - шкафные двери";
-        d.element = "Шкафные двери";
-        d.group = CalculatorGroup::Doors;
-        d.width = 492;
-        d.height = 513;
-        d.rule = Button1Click;
+CalculatorDef shkafniedveri() {
+    CalculatorDef d;
+    d.unit = "shkafniedveri";
+    d.caption = "Калькулятор окраски дверных проемов - шкафные двери";
+    d.launcherText = "Площадь окраски шкафных дверей";
+    d.element = "Шкафные двери";
+    d.group = CalculatorGroup::Doors;
+    d.width = 492;
+    d.height = 513;
+    d.rule = Button1Click;
 
-        DoorLayout layout(d);
-        layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
-                        {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ - ШКАФНЫЕ ДВЕРИ:"}});
-        layout.areaPrompt(113, 161);
-        const int width = d.width;
-        layout.block(25, [width](Sheet& s, int y) {
-            DoorPanel(s, "StaticText4",
-                      "Перегородки, состав заполнения: коробка, полотно, наличники с одной стороны",
-                      (width - 433) / 2, y, 433, 25);
-        });
-        layout.preOiled();
-        layout.result({{"Label13", "Площадь окрашиваемой поверхности"},
-                       {"Label24", "заполнения дверных проемов - "},
-                       {"Label25", "шкафные двери:"}},
-                      115, "Площадь окрашиваемой поверхности заполнения дверных проемов - шкафные двери:");
-        layout.finish();
+    DoorLayout layout(d);
+    layout.heading({{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАШИВАЕМОЙ ПОВЕРХНОСТИ "},
+                    {"Label6", "ЗАПОЛНЕНИЯ ДВЕРНЫХ ПРОЕМОВ - ШКАФНЫЕ ДВЕРИ:"}});
+    layout.areaPrompt(113, 161);
+    const int width = d.width;
+    layout.block(25, [width](Sheet& s, int y) {
+        DoorPanel(s, "StaticText4",
+                  "Перегородки, состав заполнения: коробка, полотно, наличники с одной стороны",
+                  (width - 433) / 2, y, 433, 25);
+    });
+    layout.preOiled();
+    layout.result({{"Label13", "Площадь окрашиваемой поверхности"},
+                   {"Label24", "заполнения дверных проемов - "},
+                   {"Label25", "шкафные двери:"}},
+                  115, "Площадь окрашиваемой поверхности заполнения дверных проемов - шкафные двери:");
+    layout.finish();
 
-        d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox4"};
-        d.resetOrder = {"Edit2", "Edit4", "CheckBox4"};
-        return d;
-    }();
-    return def;
+    d.tabOrder = {"Edit2", "Button1", "Button2", "Edit4", "CheckBox4"};
+    d.resetOrder = {"Edit2", "Edit4", "CheckBox4"};
+    return d;
 }
 
 }  // namespace paintcalc::units

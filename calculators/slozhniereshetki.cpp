@@ -4,27 +4,29 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& slozhniereshetki() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {18,
-         "slozhniereshetki",
-         "Калькулятор окраски стальных решеток",
-         "Стальные решетки с заполнением более 30 %",
-         CalculatorGroup::Grilles,
-         438,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СТАЛЬНЫХ РЕШЕТОК"},
-          {"Label3", "для решеток сложных с рельефом и с заполнением более 30% "},
-          {"Label4", "типа жалюзийных, радиаторных, художественных и т.п."}},
-         {{"Label9", "Введите площадь вертикальной проекции решеток с одной стороны "},
-          {"Label10", "без исключения промежутков между стойками и поясками:"}},
-         "м2",
-         {{"Label6", "Площадь окраски стальных решеток:"}},
-         148,
-         73},
-        [](Press& p) {
-            SingleFactorRule(p, {2.5L, "решетки сложные с рельефом и с заполнением более 30%"});
-        });
-    return def;
+CalculatorDef slozhniereshetki() {
+    CalculatorDef d;
+    d.unit = "slozhniereshetki";
+    d.caption = "Калькулятор окраски стальных решеток";
+    d.launcherText = "Площадь окраски стальных решеток с заполнением более 30%";
+    d.element = "Стальные решетки с заполнением более 30 %";
+    d.group = CalculatorGroup::Grilles;
+    d.height = 438;
+    d.rule = [](Press& p) {
+        SingleFactorRule(p, {2.5L, "решетки сложные с рельефом и с заполнением более 30%"});
+    };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СТАЛЬНЫХ РЕШЕТОК"},
+                 {"Label3", "для решеток сложных с рельефом и с заполнением более 30% "},
+                 {"Label4", "типа жалюзийных, радиаторных, художественных и т.п."}};
+    w.prompt = {{"Label9", "Введите площадь вертикальной проекции решеток с одной стороны "},
+                {"Label10", "без исключения промежутков между стойками и поясками:"}};
+    w.inputUnit = "м2";
+    w.resultLabel = {{"Label6", "Площадь окраски стальных решеток:"}};
+    w.pictureWidth = 148;
+    w.pictureHeight = 73;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

@@ -4,25 +4,27 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& smivbachok() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {7,
-         "smivbachok",
-         "Калькулятор окраски смывного бачка",
-         "Смывной бачок",
-         CalculatorGroup::FixturesRadiators,
-         528,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СМЫВНОГО БАЧКА"}},
-         {{"Label3", "Введите количество смывных бачков:"}},
-         "шт.",
-         {{"Label6", "Площадь окраски смывных бачков с учетом"},
-          {"Label4", "выступающих частей и кронштейнов:"}},
-         147,
-         225},
-        [](Press& p) {
-            SingleFactorRule(p, {0.7L, "смывной бачок с учетом выступающих частей и кронштейнов"});
-        });
-    return def;
+CalculatorDef smivbachok() {
+    CalculatorDef d;
+    d.unit = "smivbachok";
+    d.caption = "Калькулятор окраски смывного бачка";
+    d.launcherText = "Площадь окраски смывного бачка";
+    d.element = "Смывной бачок";
+    d.group = CalculatorGroup::FixturesRadiators;
+    d.height = 528;
+    d.rule = [](Press& p) {
+        SingleFactorRule(p, {0.7L, "смывной бачок с учетом выступающих частей и кронштейнов"});
+    };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СМЫВНОГО БАЧКА"}};
+    w.prompt = {{"Label3", "Введите количество смывных бачков:"}};
+    w.inputUnit = "шт.";
+    w.resultLabel = {{"Label6", "Площадь окраски смывных бачков с учетом"},
+                     {"Label4", "выступающих частей и кронштейнов:"}};
+    w.pictureWidth = 147;
+    w.pictureHeight = 225;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

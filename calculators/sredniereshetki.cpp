@@ -5,27 +5,27 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& sredniereshetki() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {17,
-         "sredniereshetki",
-         "Калькулятор окраски стальных решеток",
-         "Стальные решетки с заполнением до 30 %",
-         CalculatorGroup::Grilles,
-         500,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СТАЛЬНЫХ РЕШЕТОК"},
-          {"Label3", "для решеток средней сложности без рельефа и с рельефом "},
-          {"Label4", "с заполнением до 30% типа лестничных, балконных и т.п."}},
-         {{"Label9", "Введите площадь вертикальной проекции решеток с одной стороны "},
-          {"Label10", "без исключения промежутков между стойками и поясками:"}},
-         "м2",
-         {{"Label6", "Площадь окраски стальных решеток:"}},
-         148,
-         161},
-        [](Press& p) {
-            SingleFactorRule(p, {1.0L, "решетки средней сложности с заполнением до 30%"});
-        });
-    return def;
+CalculatorDef sredniereshetki() {
+    CalculatorDef d;
+    d.unit = "sredniereshetki";
+    d.caption = "Калькулятор окраски стальных решеток";
+    d.launcherText = "Площадь окраски стальных решеток с заполнением до 30%";
+    d.element = "Стальные решетки с заполнением до 30 %";
+    d.group = CalculatorGroup::Grilles;
+    d.height = 500;
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.0L, "решетки средней сложности с заполнением до 30%"}); };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СТАЛЬНЫХ РЕШЕТОК"},
+                 {"Label3", "для решеток средней сложности без рельефа и с рельефом "},
+                 {"Label4", "с заполнением до 30% типа лестничных, балконных и т.п."}};
+    w.prompt = {{"Label9", "Введите площадь вертикальной проекции решеток с одной стороны "},
+                {"Label10", "без исключения промежутков между стойками и поясками:"}};
+    w.inputUnit = "м2";
+    w.resultLabel = {{"Label6", "Площадь окраски стальных решеток:"}};
+    w.pictureWidth = 148;
+    w.pictureHeight = 161;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

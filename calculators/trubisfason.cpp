@@ -21,16 +21,25 @@ constexpr PipelineRow kRows[9] = {
 
 }  // namespace
 
-const CalculatorDef& trubisfason() {
-    static const CalculatorDef def =
-        PipelineCalculator({3, "trubisfason", "Калькулятор окраски стальных трубопроводов",
-                            "Стальные трубы с выступами и креплениями", CalculatorGroup::Pipes, 569,
-                            "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СТАЛЬНЫХ ТРУБОПРОВОДОВ",
-                            "включая площади выступов от фасонных частей и крючьев, и крепления:",
-                            "Введите м.п. стальных трубопроводов:", kRows, 9, 18,
-                            "Суммарная площадь окраски стальных трубопроводов:"},
-                           [](Press& p) { PipelineTotal(p, kRows, 9); });
-    return def;
+CalculatorDef trubisfason() {
+    CalculatorDef d;
+    d.unit = "trubisfason";
+    d.caption = "Калькулятор окраски стальных трубопроводов";
+    d.launcherText = "Площадь окраски стальных труб с выступами, креплениями...";
+    d.element = "Стальные трубы с выступами и креплениями";
+    d.group = CalculatorGroup::Pipes;
+    d.height = 569;
+    d.rule = [](Press& p) { PipelineTotal(p, kRows, 9); };
+
+    PipelineWindow w;
+    w.heading = "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СТАЛЬНЫХ ТРУБОПРОВОДОВ";
+    w.subheading = "включая площади выступов от фасонных частей и крючьев, и крепления:";
+    w.prompt = "Введите м.п. стальных трубопроводов:";
+    w.rows = kRows;
+    w.rowCount = 9;
+    w.firstUnitLabel = 18;
+    w.totalLabel = "Суммарная площадь окраски стальных трубопроводов:";
+    return PipelineCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

@@ -4,25 +4,25 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& vagonka() {
-    static const CalculatorDef def =
-        SingleFactorCalculator({13,
-                                "vagonka",
-                                "Калькулятор окраски вагонки",
-                                "Вагонка, евровагонка",
-                                CalculatorGroup::CeilingsWallsSheets,
-                                469,
-                                {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАГОНКИ"}},
-                                {{"Label3", "Введите площадь окрашиваемой поверхности"},
-                                 {"Label4", "без площади калевок и отборок:"}},
-                                "м2",
-                                {{"Label6", "Площадь окраски вагонки:"}},
-                                157,
-                                97},
-                               [](Press& p) {
-                                   SingleFactorRule(p, {1.2L, "вагонка без площади калевок и отборок"});
-                               });
-    return def;
+CalculatorDef vagonka() {
+    CalculatorDef d;
+    d.unit = "vagonka";
+    d.caption = "Калькулятор окраски вагонки";
+    d.launcherText = "Площадь окраски вагонки (евровагонки)";
+    d.element = "Вагонка, евровагонка";
+    d.group = CalculatorGroup::CeilingsWallsSheets;
+    d.height = 469;
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.2L, "вагонка без площади калевок и отборок"}); };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАГОНКИ"}};
+    w.prompt = {{"Label3", "Введите площадь окрашиваемой поверхности"},
+                {"Label4", "без площади калевок и отборок:"}};
+    w.inputUnit = "м2";
+    w.resultLabel = {{"Label6", "Площадь окраски вагонки:"}};
+    w.pictureWidth = 157;
+    w.pictureHeight = 97;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

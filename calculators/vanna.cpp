@@ -4,24 +4,24 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& vanna() {
-    static const CalculatorDef def =
-        SingleFactorCalculator({6,
-                                "vanna",
-                                "Калькулятор окраски ванн ",
-                                "Ванны",
-                                CalculatorGroup::FixturesRadiators,
-                                488,
-                                {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАНН"}},
-                                {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "ванн:"}},
-                                "м2",
-                                {{"Label6", "Площадь окраски ванн:"}},
-                                160,
-                                105},
-                               [](Press& p) {
-                                   SingleFactorRule(p, {3.0L, "ванны, по горизонтальной проекции"});
-                               });
-    return def;
+CalculatorDef vanna() {
+    CalculatorDef d;
+    d.unit = "vanna";
+    d.caption = "Калькулятор окраски ванн ";
+    d.launcherText = "Площадь окраски ванн";
+    d.element = "Ванны";
+    d.group = CalculatorGroup::FixturesRadiators;
+    d.height = 488;
+    d.rule = [](Press& p) { SingleFactorRule(p, {3.0L, "ванны, по горизонтальной проекции"}); };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАНН"}};
+    w.prompt = {{"Label3", "Введите площадь горизонтальной проекции"}, {"Label4", "ванн:"}};
+    w.inputUnit = "м2";
+    w.resultLabel = {{"Label6", "Площадь окраски ванн:"}};
+    w.pictureWidth = 160;
+    w.pictureHeight = 105;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

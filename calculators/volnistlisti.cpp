@@ -4,25 +4,25 @@
 
 namespace paintcalc::units {
 
-const CalculatorDef& volnistlisti() {
-    static const CalculatorDef def = SingleFactorCalculator(
-        {19,
-         "volnistlisti",
-         "Калькулятор окраски волнистых поверхностей",
-         "Волнистые асболисты и сталь",
-         CalculatorGroup::CeilingsWallsSheets,
-         483,
-         {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВОЛНИСТЫХ ПОВЕРХНОСТЕЙ"},
-          {"Label4", "асбоцементных листов и стали"}},
-         {{"Label3", "Введите площадь поверхности без учета огибания волны:"}},
-         "м2",
-         {{"Label6", "Площадь окраски волнистых поверхностей:"}},
-         161,
-         161},
-        [](Press& p) {
-            SingleFactorRule(p, {1.2L, "волнистые поверхности без учета огибания волны"});
-        });
-    return def;
+CalculatorDef volnistlisti() {
+    CalculatorDef d;
+    d.unit = "volnistlisti";
+    d.caption = "Калькулятор окраски волнистых поверхностей";
+    d.launcherText = "Площадь окраски волнистых поверхностей асболистов и стали";
+    d.element = "Волнистые асболисты и сталь";
+    d.group = CalculatorGroup::CeilingsWallsSheets;
+    d.height = 483;
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.2L, "волнистые поверхности без учета огибания волны"}); };
+
+    SingleFactorWindow w;
+    w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВОЛНИСТЫХ ПОВЕРХНОСТЕЙ"},
+                 {"Label4", "асбоцементных листов и стали"}};
+    w.prompt = {{"Label3", "Введите площадь поверхности без учета огибания волны:"}};
+    w.inputUnit = "м2";
+    w.resultLabel = {{"Label6", "Площадь окраски волнистых поверхностей:"}};
+    w.pictureWidth = 161;
+    w.pictureHeight = 161;
+    return SingleFactorCalculator(d, w);
 }
 
 }  // namespace paintcalc::units

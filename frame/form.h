@@ -54,10 +54,15 @@ enum class CalculatorGroup {
 };
 inline constexpr int kCalculatorGroupCount = 7;
 
+// One calculator, all of it: the names users, files and the command line know it by, its
+// launcher button, its place in a schedule, its window and its rule.
 struct CalculatorDef {
-    int form = 0;         // N of TFormN
-    std::string unit;     // the unit name, also the calculator's identifier
-    std::string caption;  // window caption, trailing space included
+    // The calculator's place in the launcher, 0-25, given by the registry's order: the one
+    // numbering. Its launcher button is "Button<place + 1>", its window "Form<place + 2>".
+    int place = -1;
+    std::string unit;          // the unit name, also the calculator's identifier
+    std::string caption;       // window caption, trailing space included
+    std::string launcherText;  // the text of its launcher button
     // The element as an estimator names it in a schedule column, in the nominative: "Мойки и раковины".
     std::string element;
     CalculatorGroup group = CalculatorGroup(-1);  // out of range until the unit sets it
@@ -71,6 +76,8 @@ struct CalculatorDef {
     Rule rule = nullptr;                    // nullptr: the calculator is not built yet
 
     const Control* find(std::string_view name) const;
+    int buttonNumber() const { return place + 1; }  // N of the launcher's ButtonN
+    int formNumber() const { return place + 2; }    // N of the window's object name FormN
 };
 
 // A small helper for writing window descriptions: each call appends one control and

@@ -72,15 +72,7 @@ int BoxNumber(const std::string& name) {
 
 }  // namespace
 
-CalculatorDef OpeningCalculator(const OpeningWindow& w, Rule rule) {
-    CalculatorDef def;
-    def.form = w.form;
-    def.unit = w.unit;
-    def.caption = w.caption;
-    def.element = w.element;
-    def.group = w.group;
-    def.height = w.height;
-    def.rule = rule;
+CalculatorDef OpeningCalculator(CalculatorDef def, const OpeningWindow& w) {
     const int centre = def.width / 2;
 
     // The blocks from top to bottom, with the free height shared out evenly between them.
@@ -91,7 +83,7 @@ CalculatorDef OpeningCalculator(const OpeningWindow& w, Rule rule) {
     const int modifierH = kLine + 6 + 21;
     const int resultH = 3 * kLine;
     const int used = headingH + inputsH + conditionsH + modifierH + 25 + resultH + 25;
-    const int gap = (w.height - used) / 7;
+    const int gap = (def.height - used) / 7;
 
     Sheet s(def);
     const int top = gap / 2 + 2;
@@ -104,7 +96,7 @@ CalculatorDef OpeningCalculator(const OpeningWindow& w, Rule rule) {
     int pictureTop = top;
     if (w.picturePlace == OpeningWindow::PicturePlace::FromLastHeading) pictureTop = y - pitch;
     if (w.picturePlace == OpeningWindow::PicturePlace::BelowHeading) pictureTop = y + 4;
-    s.image("Image1", def.width - w.pictureWidth - 8, pictureTop, w.pictureWidth, w.pictureHeight, w.unit);
+    s.image("Image1", def.width - w.pictureWidth - 8, pictureTop, w.pictureWidth, w.pictureHeight, def.unit);
     y += gap;
 
     // The area and the sash count, each prompt with its field under it and the unit to its right.

@@ -101,12 +101,6 @@ struct OpeningWindow {
         BelowHeading,     // its top below the heading
     };
 
-    int form = 0;
-    std::string unit;
-    std::string caption;
-    std::string element;  // the element's name in a schedule
-    CalculatorGroup group = CalculatorGroup(-1);
-    int height = 0;
     std::vector<NamedText> heading;  // first line is Label2
     FontRole headingFont = FontRole::Label;
     int pictureWidth = 0, pictureHeight = 0;
@@ -120,8 +114,8 @@ struct OpeningWindow {
                                  // "заполнения оконных проемов"
 };
 
-// Builds the window. Tab order: Edit2, Button1, Button2, Edit4, CheckBox1, Edit3, then the
+// Builds the window into the calculator's record (names, height, rule). Tab order: Edit2, Button1, Button2, Edit4, CheckBox1, Edit3, then the
 // other check boxes by number; "Сброс" empties Edit3, Edit2, Edit4 and unticks every box by number.
-CalculatorDef OpeningCalculator(const OpeningWindow& window, Rule rule);
+CalculatorDef OpeningCalculator(CalculatorDef def, const OpeningWindow& window);
 
 }  // namespace paintcalc

@@ -2,16 +2,7 @@
 
 namespace paintcalc {
 
-CalculatorDef PipelineCalculator(const PipelineWindow& w, Rule rule) {
-    CalculatorDef d;
-    d.form = w.form;
-    d.unit = w.unit;
-    d.caption = w.caption;
-    d.element = w.element;
-    d.group = w.group;
-    d.height = w.height;
-    d.rule = rule;
-
+CalculatorDef PipelineCalculator(CalculatorDef d, const PipelineWindow& w) {
     constexpr int kLabelX = 96, kFieldX = 268, kFirstRow = 98, kRowPitch = 32;
 
     Sheet s(d);

@@ -16,13 +16,9 @@ struct PipelineRow {
     Extended perMetre;  // painted area of one running metre, m2
 };
 
+// The window's shape; the calculator's record (names, height, rule) is the CalculatorDef it is
+// built into.
 struct PipelineWindow {
-    int form = 0;
-    std::string unit;
-    std::string caption;
-    std::string element;  // the element's name in a schedule
-    CalculatorGroup group = CalculatorGroup(-1);
-    int height = 0;
     std::string heading;     // Label2
     std::string subheading;  // Label9
     std::string prompt;      // Label17, above the rows
@@ -32,10 +28,10 @@ struct PipelineWindow {
     std::string totalLabel;  // Label6, beside the result field Edit1
 };
 
-// The window: headings, the rows of label, field and "м.п.", "Расчитать", the total line with
+// The window, built into the record: headings, the rows of label, field and "м.п.", "Расчитать", the total line with
 // Edit1 and "м2", "Сброс". Tab order Edit1, Button1, Button2, then the rows; Reset empties
 // Edit1 .. EditN in numeric order.
-CalculatorDef PipelineCalculator(const PipelineWindow& window, Rule rule);
+CalculatorDef PipelineCalculator(CalculatorDef def, const PipelineWindow& window);
 
 // "Расчитать": an empty field is zero metres; the unrounded row areas are added in row order
 // and the total, rounded to hundredths, goes into Edit1.

@@ -6,16 +6,7 @@ namespace {
 constexpr int kLine = 16;  // line pitch of the 13-pixel label font
 }
 
-CalculatorDef SingleFactorCalculator(const SingleFactorWindow& w, Rule rule) {
-    CalculatorDef def;
-    def.form = w.form;
-    def.unit = w.unit;
-    def.caption = w.caption;
-    def.element = w.element;
-    def.group = w.group;
-    def.height = w.height;
-    def.rule = rule;
-
+CalculatorDef SingleFactorCalculator(CalculatorDef def, const SingleFactorWindow& w) {
     // The blocks from top to bottom, with the free height shared out evenly between them.
     const int headingH = static_cast<int>(w.heading.size()) * kLine;
     const int promptH = static_cast<int>(w.prompt.size()) * kLine + 4 + 21;
@@ -23,7 +14,7 @@ CalculatorDef SingleFactorCalculator(const SingleFactorWindow& w, Rule rule) {
     const int resultH = resultLines > 1 ? (resultLines - 1) * kLine + 21 : 21;
     const int used = headingH + w.pictureHeight + promptH + 25 + resultH + 25;
     const int gaps = 7;
-    const int gap = (w.height - used) / gaps;
+    const int gap = (def.height - used) / gaps;
     const int centre = def.width / 2;
 
     Sheet s(def);
@@ -33,7 +24,7 @@ CalculatorDef SingleFactorCalculator(const SingleFactorWindow& w, Rule rule) {
         y += kLine;
     }
     y += gap;
-    s.image("Image1", centre - w.pictureWidth / 2, y, w.pictureWidth, w.pictureHeight, w.unit);
+    s.image("Image1", centre - w.pictureWidth / 2, y, w.pictureWidth, w.pictureHeight, def.unit);
     y += w.pictureHeight + gap;
     for (const auto& [name, text] : w.prompt) {
         s.centred(name, text, y);

@@ -12,13 +12,9 @@ namespace paintcalc {
 
 using NamedText = std::pair<std::string, std::string>;  // control name, text
 
+// The window's shape; the calculator's record (names, height, rule) is the CalculatorDef it is
+// built into.
 struct SingleFactorWindow {
-    int form = 0;
-    std::string unit;
-    std::string caption;
-    std::string element;  // the element's name in a schedule
-    CalculatorGroup group = CalculatorGroup(-1);
-    int height = 0;
     std::vector<NamedText> heading;           // first line is Label2
     std::vector<NamedText> prompt;            // lines above the input field Edit2
     std::string inputUnit;                    // the unit label Label5 beside Edit2
@@ -26,9 +22,9 @@ struct SingleFactorWindow {
     int pictureWidth = 0, pictureHeight = 0;  // the box Image1
 };
 
-// Builds the window: heading, picture, prompt and Edit2 with its unit, "Расчитать",
+// Builds the window into the record: heading, picture, prompt and Edit2 with its unit, "Расчитать",
 // the result row with Edit1 and "м2", "Сброс"; tab order Edit1, Edit2, Button1, Button2.
-CalculatorDef SingleFactorCalculator(const SingleFactorWindow& window, Rule rule);
+CalculatorDef SingleFactorCalculator(CalculatorDef def, const SingleFactorWindow& window);
 
 // "Расчитать" of the family: V = Edit2 x k (0 when Edit2 is empty), rounded to hundredths, into Edit1.
 void SingleFactorRule(Press& press, Factor k);

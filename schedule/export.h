@@ -1,6 +1,6 @@
 // The schedule as CSV for Russian-locale spreadsheets: UTF-8 with a byte-order mark, ';'
 // between cells, decimal commas, cells quoted where they hold ';', '"' or a line break.
-// The XLSX writer is in schedule/xlsx.h (a library of its own). No Qt.
+// The XLSX writer is in xlsx/xlsx.h (a library of its own). No Qt.
 #pragma once
 
 #include <string>

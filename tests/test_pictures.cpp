@@ -119,7 +119,7 @@ class PicturesTest : public QObject {
         int boxes = 0;
         for (const CalculatorDef* def : paintcalc::Calculators()) {
             const Control* image = ImageBox(*def);
-            const bool pipes = def->form >= 2 && def->form <= 4;
+            const bool pipes = def->formNumber() >= 2 && def->formNumber() <= 4;
             QVERIFY2(!(pipes && image), def->unit.c_str());
             if (!image) continue;
             ++boxes;

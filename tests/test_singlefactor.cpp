@@ -129,7 +129,7 @@ void TestSingleFactor::windows() {
     QFETCH(QSize, picture);
     const paintcalc::CalculatorDef* def = paintcalc::FindCalculator(unit.toStdString());
     QVERIFY(def);
-    QCOMPARE(def->form, form);
+    QCOMPARE(def->formNumber(), form);
     QCOMPARE(QString::fromStdString(def->caption), caption);
     QCOMPARE(def->width, 492);
     QCOMPARE(def->height, height);

@@ -30,7 +30,7 @@ namespace {
 paintcalc::CalculatorDef& CheckedWindow() {
     static paintcalc::CalculatorDef def = [] {
         paintcalc::CalculatorDef d;
-        d.form = 99;
+        d.place = 97;  // the window Form99
         d.unit = "checked";
         d.caption = "checked";
         d.height = 200;
@@ -91,6 +91,8 @@ class TestWindows : public QObject {
     void launcherShowsOneAndPlacesIt();
     void launcherKeepsTextsAcrossReopen();
     void mainWindow();
+    void launcherButtons_data();
+    void launcherButtons();
 
   private:
     CalculatorForm* form(int n) { return CalculatorWindow(n); }
@@ -417,6 +419,63 @@ void TestWindows::mainWindow() {
         QCOMPARE(form(n)->objectName(), QString("Form%1").arg(n));
         QVERIFY(!form(n)->isVisible());
     }
+}
+
+// Every launcher button, in order, with its text and the calculator it opens: the window named
+// after its place, captioned as its unit.
+void TestWindows::launcherButtons_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("unit");
+    const char* const rows[][2] = {
+        {"Площадь окраски труб без фасонных частей...", "kalkulyat61"},
+        {"Площадь окраски стальных труб с выступами, креплениями...", "trubisfason"},
+        {"Площадь окраски чугунных труб, включая выступы, крепления...", "chuguntrubi"},
+        {"Площадь окраски моек и раковин", "moika"},
+        {"Площадь окраски ванн", "vanna"},
+        {"Площадь окраски смывного бачка", "smivbachok"},
+        {"Площадь окраски чугунного радиатора МС-140 500", "chugunradiator"},
+        {"Площадь окраски чугунного радиатора МС-140 300", "chugunradiatori"},
+        {"Площадь окраски лепных потолков", "leppotolok"},
+        {"Площадь окраски кесонных потолков", "kessonpotolok"},
+        {"Площадь окраски ребристых перекрытий", "rebristperekritiya"},
+        {"Площадь окраски вагонки (евровагонки)", "vagonka"},
+        {"Площадь окраски бревенчатых стен", "brevno"},
+        {"Площадь окраски лепных изделий", "lepizdeliya"},
+        {"Площадь окраски стальных решеток с заполнением до 20%", "prostreshetki"},
+        {"Площадь окраски стальных решеток с заполнением до 30%", "sredniereshetki"},
+        {"Площадь окраски стальных решеток с заполнением более 30%", "slozhniereshetki"},
+        {"Площадь окраски волнистых поверхностей асболистов и стали", "volnistlisti"},
+        {"Площадь окраски оконных проемов с раздельными переплетами", "oknarazdvizh"},
+        {"Площадь окраски оконных проемов со спаренными переплетами", "oknasparen"},
+        {"Площадь окраски оконных проемов промышленных зданий", "oknapromish"},
+        {"Площадь окраски балконных дверей", "dveribalkon"},
+        {"Площадь окраски дверных проемов с глухими полотнами", "dverigluhie"},
+        {"Площадь окраски дверных проемов с остекленными полотнами", "dveriosteklenie"},
+        {"Площадь окраски шкафных дверей", "shkafniedveri"},
+        {"Площадь окраски обрамлений дверных проемов (арка)", "arka"},
+    };
+    int k = 0;
+    for (const auto& r : rows) {
+        ++k;
+        QTest::addRow("Button%d -> %s", k, r[1]) << k << QString::fromUtf8(r[0]) << QString(r[1]);
+    }
+}
+
+void TestWindows::launcherButtons() {
+    QFETCH(int, button);
+    QFETCH(QString, text);
+    QFETCH(QString, unit);
+    auto* b = Form1->findChild<QPushButton*>(QString("Button%1").arg(button));
+    QVERIFY(b);
+    QCOMPARE(b->text(), text);
+    b->click();
+    CalculatorForm* w = form(button + 1);
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(w->objectName(), QString("Form%1").arg(button + 1));
+    QCOMPARE(w->windowTitle(),
+             QString::fromStdString(paintcalc::FindCalculator(unit.toStdString())->caption));
+    w->close();
 }
 
 PAINTCALC_WIDGET_TEST_MAIN(TestWindows)

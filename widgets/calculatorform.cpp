@@ -269,7 +269,7 @@ CalculatorForm::CalculatorForm(const CalculatorDef& def)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       def_(def) {
-    setObjectName(QStringLiteral("Form%1").arg(def.form));
+    setObjectName(QStringLiteral("Form%1").arg(def.formNumber()));
     setWindowTitle(Q(def.caption));
     setWindowIcon(WindowIcon());
     build();
