@@ -3,6 +3,8 @@
 // absent, a round window, escaped Cyrillic, unnamed elements, the STANDARDCASE forms, sizes that
 // disagree), damaged and hostile files, and a generated model checked against what it holds.
 // No Qt: a small main with checks.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -568,8 +570,13 @@ void SkippedAndEmpty() {
 // The generated benchmark model, small: every (mark, storey) it wrote comes back with its count and size.
 void GeneratedModel() {
     const std::string dir = PAINTCALC_SOURCE_DIR;
+    char folder[] = "/tmp/test_import_ifc.XXXXXX";
+    if (!mkdtemp(folder)) {
+        Check(false, "a temporary folder", __FILE__, __LINE__, "");
+        return;
+    }
     for (const char* variant : {"--schema IFC4 --unit mm", "--schema IFC2X3 --unit m"}) {
-        std::string ifc = "test_import_ifc_model.ifc", expect = "test_import_ifc_model.json";
+        std::string ifc = std::string(folder) + "/model.ifc", expect = std::string(folder) + "/model.json";
         std::string cmd = "python3 " + dir + "/bench/make_ifc.py " + variant +
                           " --openings 60 --size 0.3 --expect " + expect + " " + ifc;
         if (std::system(cmd.c_str()) != 0) {
@@ -613,6 +620,7 @@ void GeneratedModel() {
                 std::fprintf(stderr, "  want %s | got %s\n", i < want.size() ? want[i].c_str() : "-",
                              i < got.size() ? got[i].c_str() : "-");
     }
+    std::system(("rm -rf " + std::string(folder)).c_str());
 }
 
 }  // namespace
