@@ -28,6 +28,8 @@ constexpr int kMaxNotices = 30;
 constexpr int kMaxClimb = 64;
 // Sizes beyond this (metres) are not a window's or a door's: the value is read as damaged.
 constexpr long double kMaxMetres = 1000;
+// Property and quantity sets read for one element; real elements have a few dozen.
+constexpr std::size_t kMaxDefinitions = 64;
 
 const Value* Arg(const std::vector<Value>& args, std::size_t i) {
     return i < args.size() ? &args[i] : nullptr;
@@ -87,8 +89,8 @@ std::optional<Decimal> ParseDecimal(std::string_view s) {
         if (significant < 18) {
             digits = digits * 10 + static_cast<unsigned>(c - '0');
             if (digits) ++significant;
-            if (point) --exponent;
-        } else if (!point) {
+            if (point && exponent > -100000) --exponent;
+        } else if (!point && exponent < 100000) {
             ++exponent;
         }
     }
@@ -397,45 +399,77 @@ void Reader::readUnits() {
 }
 
 void Reader::readRelations() {
+    std::vector<const step::Instance*> byType, byProps, contained, fills, voids, aggregates;
     for (const step::Instance& inst : f_.instances()) {
         std::string_view e = inst.entity;
         if (e.size() < 6 || !SameName(e.substr(0, 6), "IFCREL")) continue;
-        bool byType = SameName(e, "IFCRELDEFINESBYTYPE");
-        bool contained = SameName(e, "IFCRELCONTAINEDINSPATIALSTRUCTURE");
-        bool byProps = SameName(e, "IFCRELDEFINESBYPROPERTIES");
-        bool aggregates = SameName(e, "IFCRELAGGREGATES") || SameName(e, "IFCRELNESTS");
-        bool fills = SameName(e, "IFCRELFILLSELEMENT");
-        bool voids = SameName(e, "IFCRELVOIDSELEMENT");
-        if (!(byType || contained || byProps || aggregates || fills || voids)) continue;
-        auto a = f_.args(inst);
-        if (byType || contained || byProps) {
-            auto target = RefOf(Arg(a, 5));
+        if (SameName(e, "IFCRELDEFINESBYTYPE"))
+            byType.push_back(&inst);
+        else if (SameName(e, "IFCRELDEFINESBYPROPERTIES"))
+            byProps.push_back(&inst);
+        else if (SameName(e, "IFCRELCONTAINEDINSPATIALSTRUCTURE"))
+            contained.push_back(&inst);
+        else if (SameName(e, "IFCRELFILLSELEMENT"))
+            fills.push_back(&inst);
+        else if (SameName(e, "IFCRELVOIDSELEMENT"))
+            voids.push_back(&inst);
+        else if (SameName(e, "IFCRELAGGREGATES") || SameName(e, "IFCRELNESTS"))
+            aggregates.push_back(&inst);
+    }
+    auto single = [&](const step::Instance& rel, std::size_t index) {
+        std::optional<long long> ref;
+        f_.refs(rel, index, [&](long long id) { ref = id; });
+        return ref;
+    };
+    // The windows' and doors' types and property sets.
+    for (bool types : {true, false}) {
+        for (const step::Instance* rel : types ? byType : byProps) {
+            auto target = single(*rel, 5);
             if (!target) continue;
-            if (!f_.find(*target)) {
-                missing(*target, inst);
-                continue;
-            }
-            for (long long r : RefsOf(Arg(a, 4))) {
-                if (contained) {
-                    containedIn_.emplace(r, *target);
-                } else if (elements_.count(r)) {
-                    if (byType)
-                        typeOf_.emplace(r, *target);
-                    else
-                        definitions_[r].push_back(*target);
+            bool exists = f_.find(*target) != nullptr, told = false;
+            f_.refs(*rel, 4, [&](long long id) {
+                if (!elements_.count(id)) return;
+                if (!exists) {
+                    if (!told) missing(*target, *rel);
+                    told = true;
+                } else if (types) {
+                    typeOf_.emplace(id, *target);
+                } else {
+                    auto& defs = definitions_[id];
+                    if (defs.size() < kMaxDefinitions) defs.push_back(*target);
                 }
-            }
-        } else if (aggregates) {
-            auto whole = RefOf(Arg(a, 4));
-            if (!whole) continue;
-            for (long long r : RefsOf(Arg(a, 5))) parentOf_.emplace(r, *whole);
-        } else {
-            // Fills: the opening (4) is the element's (5) way to its wall; voids: the wall (4) the
-            // opening's (5).
-            auto up = RefOf(Arg(a, 4));
-            auto down = RefOf(Arg(a, 5));
-            if (up && down) parentOf_.emplace(*down, *up);
+            });
         }
+    }
+    // The way up from each window and door to its storey: the opening it fills, the wall the opening
+    // voids, the whole it is part of, the spatial structure that contains it, and up that structure.
+    // Only links from what is already on such a way are kept, so that the maps grow with the
+    // openings, not with the model; the passes repeat until no link is added.
+    std::unordered_set<long long> onTheWay(elements_.begin(), elements_.end()), told;
+    for (int pass = 0; pass < 8; ++pass) {
+        bool added = false;
+        auto up = [&](const std::vector<const step::Instance*>& rels, std::size_t upper, std::size_t lower,
+                      std::unordered_map<long long, long long>& links) {
+            for (const step::Instance* rel : rels) {
+                auto target = single(*rel, upper);
+                if (!target) continue;
+                f_.refs(*rel, lower, [&](long long id) {
+                    if (!onTheWay.count(id) || links.count(id)) return;
+                    if (!f_.find(*target)) {
+                        if (told.insert(rel->id).second) missing(*target, *rel);
+                        return;
+                    }
+                    links.emplace(id, *target);
+                    onTheWay.insert(*target);
+                    added = true;
+                });
+            }
+        };
+        up(fills, 4, 5, parentOf_);
+        up(voids, 4, 5, parentOf_);
+        up(aggregates, 4, 5, parentOf_);
+        up(contained, 5, 4, containedIn_);
+        if (!added) break;
     }
 }
 

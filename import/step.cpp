@@ -126,8 +126,9 @@ class Scanner {
         if (!IsDigit(peek())) return fail("после «#» нет номера");
         long long v = 0;
         while (IsDigit(peek())) {
-            v = v * 10 + (b_[p_] - '0');
-            if (v >= kMaxId) return fail("номер записи слишком велик");
+            int digit = b_[p_] - '0';
+            if (v > (kMaxId - digit) / 10) return fail("номер записи слишком велик");
+            v = v * 10 + digit;
             ++p_;
         }
         id = v;
@@ -257,7 +258,10 @@ class Scanner {
         }
         for (;;) {
             Value* item = nullptr;
-            if (out) item = &out->items.emplace_back();
+            if (out && budget_ > 0) {
+                --budget_;
+                item = &out->items.emplace_back();
+            }
             if (!parameter(depth, item)) return false;
             if (!skipSpace()) return false;
             if (peek() == ',') {
@@ -291,6 +295,38 @@ class Scanner {
         p_ = pos;
         line_ = line;
     }
+    void setBudget(int values) { budget_ = values; }
+
+    // At a parameter: each reference in it (itself, or the members of its list) to each.
+    bool refs(const std::function<void(long long)>& each) {
+        if (!skipSpace()) return false;
+        long long id = 0;
+        if (peek() == '#') {
+            if (!number(id)) return false;
+            each(id);
+            return true;
+        }
+        if (peek() != '(') return parameter(1, nullptr);
+        ++p_;
+        for (;;) {
+            if (!skipSpace()) return false;
+            if (peek() == ')') {
+                ++p_;
+                return true;
+            }
+            if (peek() == '#') {
+                if (!number(id)) return false;
+                each(id);
+            } else if (!parameter(2, nullptr)) {
+                return false;
+            }
+            if (!skipSpace()) return false;
+            if (peek() == ',')
+                ++p_;
+            else if (peek() != ')')
+                return fail("ожидалась «,» или «)»");
+        }
+    }
 
   private:
     // Characters (not bytes) from the start of the line to the position, 1-based.
@@ -307,6 +343,7 @@ class Scanner {
     int line_ = 1;
     long long recordId_ = 0;
     int recordLine_ = 0;
+    int budget_ = 1 << 30;
     bool failed_ = false;
     Problem problem_;
 };
@@ -612,9 +649,23 @@ std::vector<Value> File::args(const Instance& instance) const {
     if (instance.entity.empty()) return {};
     Scanner sc(bytes_);
     sc.seek(instance.args, instance.line);
+    sc.setBudget(kMaxValues);
     Value v;
     if (!sc.list(1, &v)) return {};
     return std::move(v.items);
+}
+
+void File::refs(const Instance& instance, std::size_t index,
+                const std::function<void(long long)>& each) const {
+    if (instance.entity.empty()) return;
+    Scanner sc(bytes_);
+    sc.seek(instance.args, instance.line);
+    if (!sc.expect('(')) return;
+    for (std::size_t i = 0; i < index; ++i) {
+        if (!sc.skipSpace() || sc.peek() == ')' || !sc.parameter(1, nullptr) || !sc.expect(',')) return;
+    }
+    if (!sc.skipSpace() || sc.peek() == ')') return;
+    sc.refs(each);
 }
 
 }  // namespace paintcalc::step

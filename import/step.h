@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,14 @@ class File {
     const std::vector<Instance>& instances() const { return instances_; }
     // The instance with this number, or null.
     const Instance* find(long long id) const;
-    // The parameters of an indexed instance (its syntax was checked by Index).
+    // The parameters of an indexed instance (its syntax was checked by Index). At most kMaxValues
+    // values are kept: beyond them a list's members are dropped, so that a hostile record costs no
+    // more memory than a small one.
     std::vector<Value> args(const Instance& instance) const;
+    static constexpr int kMaxValues = 10000;
+    // Each reference in the parameter at index (a reference or a list of them), in order, without
+    // keeping the list: the relationships' lists of thousands of members.
+    void refs(const Instance& instance, std::size_t index, const std::function<void(long long)>& each) const;
 
   private:
     std::string_view bytes_;
