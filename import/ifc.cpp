@@ -292,6 +292,12 @@ bool NaturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
+// The marks a property set may give: the type's mark ("Маркировка типоразмера", "Type Mark"), a
+// plain mark ("Марка", "Mark") and the common set's Reference.
+struct Marks {
+    std::string typeMark, mark, reference;
+};
+
 // What one element contributes: its identity, its place and the size chosen for it.
 struct Element {
     long long id = 0;
@@ -301,7 +307,6 @@ struct Element {
     long long typeId = 0;
     long long storeyId = 0;
     std::string mark, name;
-    bool markGiven = true;
     std::optional<long long> widthMm, heightMm, areaCm2;
     std::vector<std::string> flags;
     std::string note;
@@ -333,7 +338,7 @@ class Reader {
     void readRelations();
     std::optional<long long> climbToStorey(long long id) const;
     Expected<void> readElement(const step::Instance& inst, Element& el);
-    void readDefinitions(const std::vector<long long>& defs, std::string& designer, std::string& reference,
+    void readDefinitions(const std::vector<long long>& defs, Marks& marks,
                          std::optional<long long> q[3]) const;
     std::string storeyLabel(long long id) const;
 
@@ -507,10 +512,9 @@ std::string Reader::storeyLabel(long long id) const {
     return name.empty() ? "#" + std::to_string(id) : name;
 }
 
-// The designer's mark, the type's reference and the base quantities (width, height, area) from the
-// property sets and quantity sets given.
-void Reader::readDefinitions(const std::vector<long long>& defs, std::string& designer,
-                             std::string& reference, std::optional<long long> q[3]) const {
+// The marks and the base quantities (width, height, area) from the property and quantity sets given.
+void Reader::readDefinitions(const std::vector<long long>& defs, Marks& marks,
+                             std::optional<long long> q[3]) const {
     for (long long def : defs) {
         std::string_view entity;
         auto a = argsOf(def, &entity);
@@ -546,12 +550,14 @@ void Reader::readDefinitions(const std::vector<long long>& defs, std::string& de
                 if (!SameName(pe, "IFCPROPERTYSINGLEVALUE")) continue;
                 std::string pname = TextOf(Arg(pa, 0));
                 std::string lower = Lower(pname);
-                if (designer.empty() &&
-                    (pname == "Марка" || pname == "Марка типоразмера" || pname == "Маркировка типоразмера" ||
-                     pname == "Марка типа" || lower == "mark" || lower == "type mark")) {
-                    designer = TextOf(Arg(pa, 2));
-                } else if (common && reference.empty() && lower == "reference") {
-                    reference = TextOf(Arg(pa, 2));
+                if (marks.typeMark.empty() &&
+                    (pname == "Маркировка типоразмера" || pname == "Марка типоразмера" ||
+                     pname == "Марка типа" || lower == "type mark")) {
+                    marks.typeMark = TextOf(Arg(pa, 2));
+                } else if (marks.mark.empty() && (pname == "Марка" || lower == "mark")) {
+                    marks.mark = TextOf(Arg(pa, 2));
+                } else if (common && marks.reference.empty() && lower == "reference") {
+                    marks.reference = TextOf(Arg(pa, 2));
                 }
             }
         }
@@ -582,7 +588,7 @@ Expected<void> Reader::readElement(const step::Instance& inst, Element& el) {
     auto overallH = Rounded(Arg(a, 8), length_, 3);
     auto overallW = Rounded(Arg(a, 9), length_, 3);
 
-    std::string typeName, typeTag, designer, reference;
+    std::string typeName, typeTag;
     std::optional<long long> q[3];
     std::vector<long long> typeSets;
     auto t = typeOf_.find(inst.id);
@@ -597,12 +603,9 @@ Expected<void> Reader::readElement(const step::Instance& inst, Element& el) {
         }
     }
     auto d = definitions_.find(inst.id);
-    std::string elDesigner, elReference;
-    if (d != definitions_.end()) readDefinitions(d->second, elDesigner, elReference, q);
-    std::string typeDesigner, typeReference;
-    readDefinitions(typeSets, typeDesigner, typeReference, q);
-    designer = !typeDesigner.empty() ? typeDesigner : elDesigner;
-    reference = !typeReference.empty() ? typeReference : elReference;
+    Marks own, ofType;
+    if (d != definitions_.end()) readDefinitions(d->second, own, q);
+    readDefinitions(typeSets, ofType, q);
 
     // A type's tag is the designer's mark unless it is an exporting program's number (only digits)
     // or an identifier (a GlobalId's 22 characters). An element's own tag is its own, never a mark
@@ -614,15 +617,25 @@ Expected<void> Reader::readElement(const step::Instance& inst, Element& el) {
                       std::string::npos;
         return !id;
     };
+    // The designer's mark of the type first: an element's own "Марка" is often its running number
+    // and would split a type into one row per element, so it marks only an element without a type.
     el.name = !typeName.empty() ? typeName : !objectType.empty() ? objectType : elName;
-    if (!designer.empty())
-        el.mark = designer;
-    else if (!reference.empty())
-        el.mark = reference;
+    if (!ofType.typeMark.empty())
+        el.mark = ofType.typeMark;
+    else if (!ofType.mark.empty())
+        el.mark = ofType.mark;
+    else if (!own.typeMark.empty())
+        el.mark = own.typeMark;
+    else if (!ofType.reference.empty())
+        el.mark = ofType.reference;
+    else if (!own.reference.empty())
+        el.mark = own.reference;
     else if (usableTag(typeTag))
         el.mark = typeTag;
     else if (!typeName.empty())
         el.mark = typeName;
+    else if (!own.mark.empty())
+        el.mark = own.mark;
     else if (!objectType.empty())
         el.mark = objectType;
     else if (!elName.empty())
@@ -630,7 +643,6 @@ Expected<void> Reader::readElement(const step::Instance& inst, Element& el) {
     else if (usableTag(tag))
         el.mark = tag;
     if (el.mark.empty()) {
-        el.markGiven = false;
         el.mark = el.kind == Kind::Window ? "Окно без марки" : "Дверь без марки";
         el.flags.push_back("у элемента нет ни типа, ни имени, ни марки: марку дала программа");
     }

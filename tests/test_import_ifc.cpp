@@ -456,6 +456,41 @@ void DisagreeingSizes() {
     }
 }
 
+void MarksFromProperties() {
+    // Typed windows with running numbers in their own "Марка" and the type's mark in
+    // "Маркировка типоразмера": one row of the type's mark. An untyped window with its own "Марка".
+    auto prop = [](int id, const std::string& name, const std::string& value) {
+        return Line(id, "IFCPROPERTYSINGLEVALUE", Esc(name) + ",$,IFCLABEL(" + Esc(value) + "),$");
+    };
+    auto set = [](int id, const std::string& props) {
+        return Line(
+            id, "IFCPROPERTYSET",
+            "'0ps" + std::to_string(id) + "',$," + Esc("Данные идентификации") + ",$,(" + props + ")");
+    };
+    auto defines = [](int id, const std::string& objects, int set) {
+        return Line(id, "IFCRELDEFINESBYPROPERTIES",
+                    "'0r" + std::to_string(id) + "',$,$,$,(" + objects + "),#" + std::to_string(set));
+    };
+    std::string data =
+        prop(300, "Маркировка типоразмера", "ОК-5") + set(301, "#300") +
+        Line(200, "IFCWINDOWTYPE", "'0t1',$,'Fixed 900',$,$,(#301),$,'777',$,.WINDOW.,$,.F.,$") +
+        Element(100, "IFCWINDOW", "0w1", "'W'", "1.5", "0.9") +
+        Element(101, "IFCWINDOW", "0w2", "'W'", "1.5", "0.9") +
+        Line(102, "IFCRELDEFINESBYTYPE", "'0r',$,$,$,(#100,#101),#200") + prop(310, "Марка", "1") +
+        set(311, "#310") + defines(312, "#100", 311) + prop(320, "Марка", "2") + set(321, "#320") +
+        defines(322, "#101", 321) + Element(103, "IFCWINDOW", "0w3", "'Window:12345'", "1.2", "0.6") +
+        prop(330, "Марка", "ОК-7") + set(331, "#330") + defines(332, "#103", 331) +
+        Contained(340, "#100,#101,#103", 10);
+    auto r = Read(Model(data), "marks");
+    CHECK_EQ(r.openings.size(), 2u);
+    if (r.openings.size() != 2) return;
+    CHECK_EQ(r.openings[0].mark, "ОК-5");
+    CHECK_EQ(r.openings[0].name, "Fixed 900");
+    CHECK_EQ(r.openings[0].count, 2);
+    CHECK_EQ(r.openings[1].mark, "ОК-7");
+    CHECK_EQ(r.openings[1].name, "Window:12345");
+}
+
 void StoreyThroughHosts() {
     // A window not contained itself: it fills an opening in a wall the storey contains. A door in a
     // space that the storey aggregates. A window nowhere: no storey, said so.
@@ -635,6 +670,7 @@ int main() {
     UnnamedElements();
     StandardCase();
     DisagreeingSizes();
+    MarksFromProperties();
     StoreyThroughHosts();
     BadInput();
     CyclesAndMissingReferences();
