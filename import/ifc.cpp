@@ -861,6 +861,14 @@ Expected<ImportedOpenings> Reader::run() {
 
 Expected<ImportedOpenings> ReadIfc(std::string_view bytes, const std::string& fileName) {
     if (bytes.empty()) return Problem("файл пуст");
+    if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4))
+        return Problem("это сжатый файл (ifcZIP или другой архив): распакуйте его и откройте файл .ifc",
+                       Place{1, 0, {}});
+    std::string_view start = bytes.substr(bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0, 64);
+    if (start.substr(0, 5) == "<?xml" || start.substr(0, 1) == "<")
+        return Problem(
+            "это модель в XML (ifcXML): сохраните ее в программе проектирования как IFC (STEP, .ifc)",
+            Place{1, 0, {}});
     auto file = step::File::Index(bytes);
     if (!file) return file.problem();
     const std::string& schema = file->schema();

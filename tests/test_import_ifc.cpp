@@ -524,7 +524,9 @@ void BadInput() {
         const char* words;  // a part of the message
     } cases[] = {
         {"empty", "", 0, "пуст"},
-        {"not STEP", "PK\x03\x04 zip", 1, "не файл IFC"},
+        {"ifcZIP", std::string("PK\x03\x04\0\0", 6), 1, "распакуйте"},
+        {"ifcXML", "<?xml version=\"1.0\"?>\n<ifcXML/>", 1, "XML"},
+        {"not STEP", "GIF89a", 1, "не файл IFC"},
         {"a table", "Марка;Ширина\nОК-1;1460\n", 1, "не файл IFC"},
         {"truncated in a record", good.substr(0, good.find("#100=") + 30), 15,
          "обрывается внутри записи #100"},
