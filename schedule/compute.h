@@ -37,6 +37,7 @@ struct RowResult {
         FormulaError,    // a field's formula has a fault; the calculator was not run
         UnknownUnit,     // the row names no calculator this program has
         UnknownControl,  // the row sets a field or box its calculator does not have
+        NoKind,          // an imported row whose mark has no calculator chosen yet: "не выбран вид"
     };
     State state = State::Computed;
     const CalculatorDef* def = nullptr;  // null for an unknown unit
