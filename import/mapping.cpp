@@ -649,6 +649,7 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
         const std::vector<std::string>& cells = table.rows[r];
         const std::string place = table.placeOf(r);
         const int line = table.lines[r];
+        const std::string sheet = table.format == Table::Format::Xlsx ? "лист «" + table.sheet + "», " : "";
         bool empty = true;
         for (const std::string& c : cells) empty &= Trim(c).empty();
         if (empty) continue;
@@ -677,9 +678,9 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
             }
             const std::string text = Cell(table, r, c);
             if (!ParseCount(text, present, n))
-                return Problem(place + ", столбец " + title(c) + ": количество «" + text + "» не целое число от 0 до " +
+                return Problem(sheet + "столбец " + title(c) + ": количество «" + text + "» не целое число от 0 до " +
                                    std::to_string(kMostOfOneMark),
-                               Place{line, static_cast<int>(c) + 1, mapping.columns[c].title});
+                               Place{line, 0, mapping.columns[c].title});
             return {};
         };
         struct FloorCount {
@@ -716,16 +717,29 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
         // The size.
         std::string widthMm, heightMm;
         std::size_t from = SIZE_MAX;
+        SizeConvention used = mapping.sizes;
         for (std::size_t c : sizeCols) {
-            if (ParseOpeningSize(Cell(table, r, c), mapping.sizes, widthMm, heightMm)) {
+            if (ParseOpeningSize(Cell(table, r, c), used, widthMm, heightMm)) {
                 from = c;
                 break;
             }
         }
+        // Designations of both kinds share a table (PVC windows in mm, timber doors in dm); the
+        // numbers' lengths tell them apart, so the other kind is read where the chosen one finds none.
+        if (from == SIZE_MAX && mapping.sizes != SizeConvention::SizeColumnMm) {
+            used = mapping.sizes == SizeConvention::DesignationMm ? SizeConvention::DesignationDm
+                                                                  : SizeConvention::DesignationMm;
+            for (std::size_t c : sizeCols) {
+                if (ParseOpeningSize(Cell(table, r, c), used, widthMm, heightMm)) {
+                    from = c;
+                    break;
+                }
+            }
+        }
         if (from == SIZE_MAX)
-            return Problem(place + ": у марки «" + mark + "» не найден размер (" + SizeConventionTitle(mapping.sizes) +
+            return Problem(sheet + "у марки «" + mark + "» не найден размер (" + SizeConventionTitle(mapping.sizes) +
                                ") в столбце " + title(sizeCols.front()),
-                           Place{line, static_cast<int>(sizeCols.front()) + 1, mapping.columns[sizeCols.front()].title});
+                           Place{line, 0, mapping.columns[sizeCols.front()].title});
         ImportedOpening o;
         o.mark = mark;
         o.name = designation.empty() ? name : name.empty() ? designation : designation + " " + name;
@@ -733,7 +747,7 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
         ShiftDecimal(heightMm, -3, o.height);
         o.kind = KindOf(mark, o.name);
         o.sizeNote = "ширина " + o.width + " м, высота " + o.height + " м из «" + Cell(table, r, from) +
-                     "» (столбец " + title(from) + ": " + SizeConventionTitle(mapping.sizes) + ")";
+                     "» (столбец " + title(from) + ": " + SizeConventionTitle(used) + ")";
         o.source.file = table.fileName;
         o.source.place = place;
         if (!floorCols.empty() && totalPresent && floorSum != total && !perFloor.empty())
