@@ -16,6 +16,8 @@ namespace paintcalc {
 
 namespace {
 
+constexpr long kMostRows = 1048576;
+
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -380,6 +382,8 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
                     number = number * 10 + (c - '0');
                 }
             }
+            // A sheet's rows are numbered 1 to 1048576.
+            if (number < 1 || number > kMostRows) return Problem(where + ": неправильный номер строки «" + n + "»");
             rowNumber = number;
             column = 0;
             if (++cells > limits.cells)

@@ -447,6 +447,8 @@ void TestImport::xlsxRefused() {
         {Workbook(bomb), small, "часть «xl/worksheets/sheet1.xml» больше 1 МБ в распакованном виде"},
         {Workbook(SheetXml("<row r=\"3\"><c r=\"ZZZ3\"><v>1</v></c></row>")), TableLimits(),
          "лист «Проемы», ячейка ZZZ3: столбец дальше 1024-го"},
+        {Workbook(SheetXml("<row r=\"0\"><c r=\"A1\"><v>1</v></c></row>")), TableLimits(),
+         "лист «Проемы»: неправильный номер строки «0»"},
         {Workbook(SheetXml("<row r=\"7\"><c r=\"C7\" t=\"s\"><v>5</v></c></row>")), TableLimits(),
          "лист «Проемы», ячейка C7: нет общей строки «5»"},
         {Workbook(SheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row>")), TableLimits(),
