@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "cli/batch.h"
 #include "cli/output.h"
@@ -154,8 +155,11 @@ int ImportCommand(int argc, char* argv[], int first) {
     if (openings.openings.empty())
         return Refuse(path, "в файле не найдено ни одного проема: ведомость не записана");
 
+    std::unordered_map<std::string_view, const MarkChoice*> byMark;
+    for (const auto& [mark, choice] : mapping.marks) byMark.emplace(mark, &choice);
     for (const std::string& mark : ImportMarks(openings)) {
-        const MarkChoice* c = FindChoice(mapping.marks, mark);
+        const auto found = byMark.find(mark);
+        const MarkChoice* c = found == byMark.end() ? nullptr : found->second;
         if (!c || c->unit.empty()) {
             Line(out, {"MARK", mark, "-", kNoKindMessage});
             continue;

@@ -19,7 +19,11 @@ namespace {
 bool ValidUtf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const std::size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        const std::size_t len = c < 0x80             ? 1
+                                : (c & 0xE0) == 0xC0 ? 2
+                                : (c & 0xF0) == 0xE0 ? 3
+                                : (c & 0xF8) == 0xF0 ? 4
+                                                     : 0;
         if (len == 0 || i + len > s.size()) return false;
         for (std::size_t k = 1; k < len; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -56,7 +60,8 @@ void CheckTable(const Table& t, const TableLimits& limits) {
     MarkChoices choices;
     bool half = false;
     for (const std::string& mark : ImportMarks(*o)) {
-        if ((half = !half)) choices.emplace_back(mark, MarkChoice{"oknarazdvizh", {"CheckBox1"}, {{"Edit3", "2"}}});
+        if ((half = !half))
+            choices.emplace_back(mark, MarkChoice{"oknarazdvizh", {"CheckBox1"}, {{"Edit3", "2"}}});
     }
     for (const ImportedOpening& e : o->openings) {
         FUZZ_CHECK(!e.mark.empty() && !e.width.empty() && !e.height.empty() && e.count > 0);

@@ -26,9 +26,10 @@ std::string Pack(std::string_view sheet, std::string_view strings) {
     zip_source_keep(src);
     zip_t* z = zip_open_from_source(src, ZIP_TRUNCATE, &error);
     FUZZ_CHECK(z);
-    const std::pair<const char*, std::string_view> parts[] = {
-        {"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", rels},
-        {"xl/worksheets/sheet1.xml", sheet}, {"xl/sharedStrings.xml", strings}};
+    const std::pair<const char*, std::string_view> parts[] = {{"xl/workbook.xml", workbook},
+                                                              {"xl/_rels/workbook.xml.rels", rels},
+                                                              {"xl/worksheets/sheet1.xml", sheet},
+                                                              {"xl/sharedStrings.xml", strings}};
     for (const auto& [name, data] : parts) {
         zip_source_t* s = zip_source_buffer(z, data.data(), data.size(), 0);
         const zip_int64_t index = zip_file_add(z, name, s, 0);
@@ -39,7 +40,8 @@ std::string Pack(std::string_view sheet, std::string_view strings) {
     std::string out;
     FUZZ_CHECK(zip_source_open(src) == 0);
     char buffer[65536];
-    for (zip_int64_t n; (n = zip_source_read(src, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    for (zip_int64_t n; (n = zip_source_read(src, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
     zip_source_close(src);
     zip_source_free(src);
     zip_error_fini(&error);
@@ -62,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         // The sheet, then after a NUL byte the shared strings.
         const std::size_t nul = input.find('\0');
-        archive = Pack(input.substr(0, nul), nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1));
+        archive = Pack(input.substr(0, nul),
+                       nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1));
     }
     const Expected<Table> t = ReadXlsxTable(archive, "f.xlsx", limits);
     if (!t) {

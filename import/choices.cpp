@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "frame/form.h"
 
@@ -34,8 +36,9 @@ const MarkChoice* FindChoice(const MarkChoices& choices, std::string_view mark) 
 
 std::vector<std::string> ImportMarks(const ImportedOpenings& openings) {
     std::vector<std::string> marks;
+    std::unordered_set<std::string_view> seen;
     for (const ImportedOpening& o : openings.openings)
-        if (std::find(marks.begin(), marks.end(), o.mark) == marks.end()) marks.push_back(o.mark);
+        if (seen.insert(o.mark).second) marks.push_back(o.mark);
     return marks;
 }
 
@@ -75,17 +78,21 @@ std::string MeasurementFormula(const ImportedOpening& o) {
 }
 
 std::vector<ScheduleRow> MakeScheduleRows(const ImportedOpenings& openings, const MarkChoices& choices) {
+    std::unordered_map<std::string_view, const MarkChoice*> byMark;
+    for (const auto& [mark, choice] : choices) byMark.emplace(mark, &choice);
     std::vector<ScheduleRow> rows;
     rows.reserve(openings.openings.size());
     for (const ImportedOpening& o : openings.openings) {
         ScheduleRow row;
         row.mark = o.storey.empty() ? o.mark : o.mark + ", " + o.storey;
-        if (const MarkChoice* c = FindChoice(choices, o.mark)) {
+        const auto found = byMark.find(o.mark);
+        const MarkChoice* c = found == byMark.end() ? nullptr : found->second;
+        if (c) {
             row.unit = c->unit;
             row.ticks = c->ticks;
         }
         row.fields.emplace_back(kOpeningAreaField, MeasurementFormula(o));
-        if (const MarkChoice* c = FindChoice(choices, o.mark))
+        if (c)
             for (const auto& field : c->fields) row.fields.push_back(field);
         std::string note = o.name;
         for (const std::string& flag : o.flags) note += (note.empty() ? "" : "; ") + flag;
@@ -132,6 +139,7 @@ Expected<ImportMapping> ReadImportMapping(std::string_view text) {
         return Bad("версия файла не 1", "version");
     ImportMapping m;
     std::optional<Problem> problem;
+    std::unordered_set<std::string> marksSeen;
     if (const auto t = j.find("table"); t != j.end()) {
         if (!t->is_object()) return Bad("«table» должно быть объектом", "table");
         m.hasTable = true;
@@ -174,7 +182,7 @@ Expected<ImportMapping> ReadImportMapping(std::string_view text) {
             MarkChoice choice;
             if (!StringOf(e, "mark", mark, problem, true) || !StringOf(e, "unit", choice.unit, problem))
                 return *problem;
-            if (FindChoice(m.marks, mark)) return Bad("марка «" + mark + "» указана дважды", mark);
+            if (!marksSeen.insert(mark).second) return Bad("марка «" + mark + "» указана дважды", mark);
             if (const auto ticks = e.find("ticks"); ticks != e.end()) {
                 if (!ticks->is_array()) return Bad("«ticks» марки «" + mark + "» должно быть списком", mark);
                 for (const Json& tick : *ticks) {

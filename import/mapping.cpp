@@ -699,6 +699,8 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
     };
 
     ImportedOpenings out;
+    out.openings.reserve(table.rows.size() *
+                         std::min<std::size_t>(std::max<std::size_t>(floorCols.size(), 1), 8));
     for (std::size_t r = mapping.headerRow + mapping.headerRows; r < table.rows.size(); ++r) {
         const std::vector<std::string>& cells = table.rows[r];
         const std::string place = table.placeOf(r);
@@ -810,10 +812,10 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
             o.flags.push_back("сумма по этажам " + std::to_string(floorSum) + " не равна «Всего» " +
                               std::to_string(total));
         if (!perFloor.empty()) {
-            for (const FloorCount& f : perFloor) {
-                ImportedOpening e = o;
-                e.storey = f.storey;
-                e.count = f.n;
+            for (std::size_t k = 0; k < perFloor.size(); ++k) {
+                ImportedOpening e = k + 1 < perFloor.size() ? o : std::move(o);
+                e.storey = perFloor[k].storey;
+                e.count = perFloor[k].n;
                 out.openings.push_back(std::move(e));
             }
             continue;

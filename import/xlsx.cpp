@@ -383,7 +383,8 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
                 }
             }
             // A sheet's rows are numbered 1 to 1048576.
-            if (number < 1 || number > kMostRows) return Problem(where + ": неправильный номер строки «" + n + "»");
+            if (number < 1 || number > kMostRows)
+                return Problem(where + ": неправильный номер строки «" + n + "»");
             rowNumber = number;
             column = 0;
             if (++cells > limits.cells)
