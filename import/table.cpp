@@ -196,7 +196,9 @@ Expected<Table> ReadTextTable(std::string_view bytes, const std::string& fileNam
                        " МБ: такая таблица не читается");
     Table t;
     t.fileName = fileName;
-    std::string text;
+    // UTF-8 is read where it lies; only another encoding is converted into a copy.
+    std::string converted;
+    std::string_view text;
     if (StartsWith(bytes, kUtf8Bom)) {
         bytes.remove_prefix(3);
         t.encoding = "UTF-8 с BOM";
@@ -206,21 +208,23 @@ Expected<Table> ReadTextTable(std::string_view bytes, const std::string& fileNam
             for (std::size_t i = 0; i < valid; ++i) line += bytes[i] == '\n';
             return Problem("текст с отметкой UTF-8 содержит байты не в UTF-8", Place{line, 0, {}});
         }
-        text.assign(bytes);
+        text = bytes;
     } else if (StartsWith(bytes, "\xFF\xFE") || StartsWith(bytes, "\xFE\xFF")) {
         const bool big = bytes[0] == '\xFE';
         t.encoding = big ? "UTF-16BE" : "UTF-16LE";
         Expected<std::string> d = FromUtf16(bytes.substr(2), big);
         if (!d) return d.problem();
-        text = std::move(*d);
+        converted = std::move(*d);
+        text = converted;
     } else if (ValidUtf8Prefix(bytes) == bytes.size()) {
         t.encoding = "UTF-8";
-        text.assign(bytes);
+        text = bytes;
     } else {
         t.encoding = "Windows-1251";
-        text = FromCp1251(bytes);
+        converted = FromCp1251(bytes);
+        text = converted;
     }
-    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         int line = 1;
         for (std::size_t i = 0; i < nul; ++i) line += text[i] == '\n';
         return Problem("нулевой байт: это не текстовая таблица (или UTF-16 без отметки порядка байтов)",
@@ -262,11 +266,11 @@ Expected<Table> ReadTextTable(std::string_view bytes, const std::string& fileNam
             ++i;
             for (;;) {
                 const std::size_t q = text.find('"', i);
-                if (q == std::string::npos)
+                if (q == std::string_view::npos)
                     return Problem("кавычка, открытая здесь, не закрыта до конца файла",
                                    Place{quoteLine, 0, {}});
                 for (std::size_t k = i; k < q; ++k) line += text[k] == '\n';
-                cell.append(text, i, q - i);
+                cell.append(text.substr(i, q - i));
                 if (cell.size() > limits.cellBytes)
                     return Problem("ячейка длиннее " + std::to_string(limits.cellBytes >> 10) + " КБ",
                                    Place{quoteLine, 0, {}});
@@ -282,7 +286,7 @@ Expected<Table> ReadTextTable(std::string_view bytes, const std::string& fileNam
         // The unquoted part (or what follows a closing quote, taken as it is).
         std::size_t j = i;
         while (j < n && text[j] != sep && text[j] != '\n' && text[j] != '\r') ++j;
-        cell.append(text, i, j - i);
+        cell.append(text.substr(i, j - i));
         i = j;
         if (Expected<void> e = endCell(); !e) return e.problem();
         if (i < n && text[i] == sep) {

@@ -37,7 +37,7 @@ struct Table {
 struct TableLimits {
     std::size_t fileBytes = 64u << 20;  // the file itself
     std::size_t partBytes = 64u << 20;  // one XLSX part uncompressed (sheet, shared strings)
-    std::size_t cells = 4u << 20;       // all cells of the table
+    std::size_t cells = 1u << 20;       // all cells of the table
     std::size_t cellBytes = 64u << 10;  // one cell's text
     std::size_t columns = 1024;         // cells in one row
 };
