@@ -201,6 +201,9 @@ std::string ControlLabel(const RowResult& r, std::string_view name) {
     if (r.def)
         if (const Control* c = r.def->find(name); c && !c->describe.empty())
             return std::string(Bare(c->describe));
+    // A row without a calculator yet holds the opening's area where every window and door
+    // calculator takes it.
+    if (r.state == RowResult::State::NoKind && name == "Edit2") return "площадь проемов";
     return std::string(name);
 }
 
@@ -450,9 +453,7 @@ std::string MeasurementText(const ScheduleRow& row, const RowResult& r) {
     for (const auto& [name, text] : row.fields) {
         if (text.empty() || (r.def && IsResultField(*r.def, name))) continue;
         if (!s.empty()) s += "; ";
-        // Every window and door calculator takes the opening's area in Edit2.
-        s += r.state == RowResult::State::NoKind && name == "Edit2" ? std::string("площадь проемов")
-                                                                      : ControlLabel(r, name);
+        s += ControlLabel(r, name);
         s += ": ";
         s += text;
         for (const auto& [field, value] : r.resolved) {
