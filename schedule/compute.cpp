@@ -202,6 +202,9 @@ std::string ControlLabel(const RowResult& r, std::string_view name) {
     if (r.def)
         if (const Control* c = r.def->find(name); c && !c->describe.empty())
             return std::string(Bare(c->describe));
+    // A row without a calculator yet holds the opening's area where every window and door
+    // calculator takes it.
+    if (r.state == RowResult::State::NoKind && name == "Edit2") return "площадь проемов";
     return std::string(name);
 }
 
@@ -311,6 +314,15 @@ void ComputeRow(const ScheduleRow& row, bool trace, RowResult& r) {
     r.hundredths = 0;
     r.shownDiffers = false;
     r.def = nullptr;
+    r.calculator = -1;
+    // A row without a calculator (an imported opening whose mark has no kind chosen yet): kept,
+    // flagged and out of the totals until one is chosen.
+    if (row.unit.empty()) {
+        r.state = RowResult::State::NoKind;
+        r.message = "не выбран вид";
+        r.shownDiffers = !row.shown.empty();
+        return;
+    }
     r.calculator = CalculatorIndex(row.unit);
     if (r.calculator >= 0) r.def = Calculators()[static_cast<std::size_t>(r.calculator)];
     if (!r.def || !r.def->rule) {
@@ -471,6 +483,21 @@ std::string MeasurementText(const ScheduleRow& row, const RowResult& r) {
                 s += value;
             }
         }
+    }
+    if (!row.source.empty()) {
+        if (!s.empty()) s += "; ";
+        s += "источник: " + SourceText(row.source);
+    }
+    return s;
+}
+
+std::string SourceText(const RowSource& source) {
+    std::string s = source.file.empty() ? std::string() : "«" + source.file + "»";
+    if (!source.place.empty()) s += (s.empty() ? "" : ", ") + source.place;
+    if (!source.ids.empty()) {
+        s += s.empty() ? "" : ", ";
+        s += source.ids.size() == 1 ? "элемент " : "элементы ";
+        for (std::size_t i = 0; i < source.ids.size(); ++i) s += (i ? ", " : "") + source.ids[i];
     }
     return s;
 }
