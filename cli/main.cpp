@@ -6,6 +6,7 @@
 //   paintcalc-cli --trace <unit> [Control=text]...   and   paintcalc-cli --trace --batch
 //                                (after a RESULT, how each written field was obtained)
 //   paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv]
+//   paintcalc-cli --import FILE [--mapping MAP.json] -o SCHEDULE.paintcalc
 //   paintcalc-cli --help | --version
 // Every answer goes through cli::Output: one that could not be written ends the run with 74.
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/import.h"
 #include "cli/input.h"
 #include "cli/output.h"
 #include "cli/schedule.h"
@@ -33,6 +35,8 @@ constexpr const char* kUsageText =
     "       paintcalc-cli <unit> [Control=text]...\n"
     "       paintcalc-cli --batch   < lines of <unit>\\t<Control>=<text>\\t...\n"
     "       paintcalc-cli --trace <unit> [Control=text]...  |  --trace --batch\n"
+    "       paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv]\n"
+    "       paintcalc-cli --import FILE [--mapping MAP.json] -o SCHEDULE.paintcalc\n"
     "       paintcalc-cli --help | --version\n";
 
 int ExitCode(const Outcome& o) {
@@ -176,6 +180,7 @@ int main(int argc, char* argv[]) {
     if (first == "--help" && argc == 2 && !traced) return Help();
     if (first == "--version" && argc == 2 && !traced) return Version();
     if (first == "--schedule" && argc >= 3 && !traced) return ScheduleCommand(argc, argv, 2);
+    if (first == "--import" && argc >= 3 && !traced) return ImportCommand(argc, argv, 2);
     if (first.rfind("--", 0) == 0) return Usage();
     const CalculatorDef* def = Built(first);
     if (!def) return UnknownCalculator(first);

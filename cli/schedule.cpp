@@ -20,11 +20,9 @@ namespace {
 
 constexpr int kUsage = 64;
 
-bool EndsWith(std::string_view s, std::string_view tail) {
-    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
+}  // namespace
 
-void Pairs(std::string& out, const std::vector<std::pair<std::string, std::string>>& pairs) {
+static void Pairs(std::string& out, const std::vector<std::pair<std::string, std::string>>& pairs) {
     for (const auto& [field, text] : pairs) {
         out += ' ';
         out += field;
@@ -67,7 +65,7 @@ void AppendRow(std::string& out, std::size_t n, const ScheduleRow& row, const Ro
 }
 
 // "<kind>\t<name>\t<m2>\t<100 m2>\t<rows counted>\t<rows left out>"
-void AppendSum(std::string& out, std::string_view kind, std::string_view name, const AreaSum& s) {
+static void AppendSum(std::string& out, std::string_view kind, std::string_view name, const AreaSum& s) {
     out += kind;
     out += '\t';
     out += name;
@@ -93,6 +91,12 @@ void AppendTotals(std::string& out, const ScheduleTotals& totals) {
         if (s.rows + s.leftOut > 0) AppendSum(out, "GROUP", GroupTitle(static_cast<CalculatorGroup>(g)), s);
     }
     AppendSum(out, "TOTAL", "Всего", totals.overall());
+}
+
+namespace {
+
+bool EndsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
 bool SameHeader(const ScheduleHeader& a, const ScheduleHeader& b) {

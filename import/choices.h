@@ -47,7 +47,7 @@ std::string MeasurementFormula(const ImportedOpening& opening);
 // One schedule row per opening: mark ("ОК-1" or "ОК-1, этаж 2"), the chosen unit, the area
 // field set to the measurement formula, the choice's ticks and fields, the note (name, flags,
 // size note) and the source. A mark without a choice gets an empty unit: the row computes to
-// kNoKindMessage and stays out of the totals until the user chooses.
+// kNoKindMessage (RowResult::State::NoKind) and stays out of the totals until the user chooses.
 std::vector<ScheduleRow> MakeScheduleRows(const ImportedOpenings& openings, const MarkChoices& choices);
 
 // The mapping file (JSON, "format": "paintcalc-import-mapping", "version": 1):

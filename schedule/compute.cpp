@@ -290,6 +290,14 @@ bool ParseHundredths(std::string_view s, Hundredths& out) {
 
 RowResult ComputeRow(const ScheduleRow& row, bool trace) {
     RowResult r;
+    // A row without a calculator (an imported opening whose mark has no kind chosen yet): kept,
+    // flagged and out of the totals until one is chosen.
+    if (row.unit.empty()) {
+        r.state = RowResult::State::NoKind;
+        r.message = "не выбран вид";
+        r.shownDiffers = !row.shown.empty();
+        return r;
+    }
     r.calculator = CalculatorIndex(row.unit);
     if (r.calculator >= 0) r.def = Calculators()[static_cast<std::size_t>(r.calculator)];
     if (!r.def || !r.def->rule) {
@@ -442,7 +450,9 @@ std::string MeasurementText(const ScheduleRow& row, const RowResult& r) {
     for (const auto& [name, text] : row.fields) {
         if (text.empty() || (r.def && IsResultField(*r.def, name))) continue;
         if (!s.empty()) s += "; ";
-        s += ControlLabel(r, name);
+        // Every window and door calculator takes the opening's area in Edit2.
+        s += r.state == RowResult::State::NoKind && name == "Edit2" ? std::string("площадь проемов")
+                                                                      : ControlLabel(r, name);
         s += ": ";
         s += text;
         for (const auto& [field, value] : r.resolved) {
@@ -451,6 +461,21 @@ std::string MeasurementText(const ScheduleRow& row, const RowResult& r) {
                 s += value;
             }
         }
+    }
+    if (!row.source.empty()) {
+        if (!s.empty()) s += "; ";
+        s += "источник: " + SourceText(row.source);
+    }
+    return s;
+}
+
+std::string SourceText(const RowSource& source) {
+    std::string s = source.file.empty() ? std::string() : "«" + source.file + "»";
+    if (!source.place.empty()) s += (s.empty() ? "" : ", ") + source.place;
+    if (!source.ids.empty()) {
+        s += s.empty() ? "" : ", ";
+        s += source.ids.size() == 1 ? "элемент " : "элементы ";
+        for (std::size_t i = 0; i < source.ids.size(); ++i) s += (i ? ", " : "") + source.ids[i];
     }
     return s;
 }
