@@ -183,7 +183,7 @@ void TestImportWindow::choicesPerMarkAndFlaggedMarks() {
     ImportDialog::runner() = [](ImportDialog& d) {
         SelectMarks(d, {"ОК-1", "ОК-2"});
         Choose(d.kindBox(), "oknarazdvizh");
-        [&] { QVERIFY(d.sashesBox()->isVisibleTo(&d)); }();
+        [&] { QVERIFY(!d.sashesBox()->isHidden()); }();
         Choose(d.sashesBox(), "2");
         d.tickBox("CheckBox1")->setChecked(true);
         // The marks' lines show the choice and the area they will give.

@@ -296,6 +296,16 @@ ImportDialog::ImportDialog(QWidget* parent) : QDialog(parent) {
     marksLayout->addWidget(choiceSide, 2);
     tabs_->addTab(marksPage, QStringLiteral("&2. Марки"));
     layout->addWidget(tabs_, 1);
+    // Each step starts with the focus in its own first control, so that Alt+1 and Alt+2 lead the
+    // keyboard there.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 1)
+            marks_->setFocus();
+        else if (!roleBoxes_.empty() && table_)
+            roleBoxes_.front()->setFocus();
+        else
+            preview_->setFocus();
+    });
 
     error_ = new QLabel(this);
     error_->setObjectName(QStringLiteral("error"));
@@ -416,6 +426,10 @@ bool ImportDialog::loadFile(const QString& path) {
     showTable();
     reapply();
     tabs_->setCurrentIndex(0);
+    if (!roleBoxes_.empty() && table_)
+        roleBoxes_.front()->setFocus();
+    else
+        preview_->setFocus();
     return true;
 }
 
@@ -479,11 +493,15 @@ void ImportDialog::showTable() {
             for (int c = 0; c < titles.size(); ++c) preview_->setItem(static_cast<int>(r), c, Cell(cells[c]));
         }
     }
+    updating_ = false;
+}
+
+// The columns as wide as their cells and titles, none wider than a long name.
+void ImportDialog::fitPreview() {
     preview_->resizeColumnsToContents();
     for (int c = 0; c < preview_->columnCount(); ++c)
         preview_->setColumnWidth(c,
                                  std::min(preview_->columnWidth(c), fontMetrics().averageCharWidth() * 36));
-    updating_ = false;
 }
 
 // One box per column of the header, each with the role the proposal gave it.
@@ -547,6 +565,7 @@ void ImportDialog::reapply() {
         }
         fillPreviewHeader();
     }
+    fitPreview();
     skipped_->clear();
     for (const std::string& s : openings_.skipped) skipped_->addItem(Q(s));
     skippedTitle_->setText(QStringLiteral("Пропущ&ено: %1").arg(openings_.skipped.size()));
@@ -604,9 +623,6 @@ void ImportDialog::fillMarks() {
         marks_->item(static_cast<int>(k), MarkName)->setText(Q(marks_list_[k]));
         updateMarkLine(static_cast<int>(k));
     }
-    marks_->resizeColumnsToContents();
-    for (int c = 0; c < MarkColumns; ++c)
-        marks_->setColumnWidth(c, std::min(marks_->columnWidth(c), fontMetrics().averageCharWidth() * 30));
     QItemSelection keep;
     for (std::size_t k = 0; k < marks_list_.size(); ++k)
         if (selected.count(marks_list_[k]))
@@ -615,8 +631,10 @@ void ImportDialog::fillMarks() {
     if (keep.isEmpty() && !marks_list_.empty())
         keep.select(marks_->model()->index(0, 0), marks_->model()->index(0, MarkColumns - 1));
     if (!keep.isEmpty()) {
-        marks_->selectionModel()->setCurrentIndex(keep.first().topLeft(), QItemSelectionModel::NoUpdate);
-        marks_->selectionModel()->select(keep, QItemSelectionModel::ClearAndSelect);
+        // The current row selected as a click selects it: Shift with the arrows extends from there.
+        marks_->setCurrentCell(keep.first().top(), 0,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        marks_->selectionModel()->select(keep, QItemSelectionModel::Select);
     }
     updating_ = false;
     markSelectionChanged();
@@ -797,7 +815,12 @@ void ImportDialog::tickChanged(const QString& box, bool on) {
     updateSummary();
 }
 
+// The marks' columns follow what they hold (a kind's name, the conditions), none wider than a
+// long name; then the summary below.
 void ImportDialog::updateSummary() {
+    marks_->resizeColumnsToContents();
+    for (int c = 0; c < MarkColumns - 1; ++c)
+        marks_->setColumnWidth(c, std::min(marks_->columnWidth(c), fontMetrics().averageCharWidth() * 30));
     std::size_t without = 0;
     for (const std::string& mark : marks_list_)
         if (choiceOf(mark).unit.empty()) ++without;

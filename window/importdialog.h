@@ -86,6 +86,7 @@ class ImportDialog : public QDialog {
     void buildRoles();
     void reapply();
     void fillPreviewHeader();
+    void fitPreview();
     void fillMarks();
     void markSelectionChanged();
     void kindChosen();
