@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -224,6 +225,28 @@ void TestImportWindow::choicesPerMarkAndFlaggedMarks() {
     QCOMPARE(w->model()->result(0).area, byHand.area);
     QCOMPARE(w->model()->result(0).outcome.results, byHand.outcome.results);
     QVERIFY(w->statusBar()->currentMessage().contains("Без выбранного вида: 1"));
+
+    // The kind chosen afterwards for the highlighted rows: the flagged door goes to its calculator,
+    // a row of another element is left as it is, and one undo step takes the choice back.
+    ScheduleRow sink;
+    sink.unit = "moika";
+    sink.fields = {{"Edit2", "2"}};
+    w->appendRow(sink);
+    w->table()->selectAll();
+    const int steps = w->undoStack()->index();
+    QCOMPARE(w->setOpeningKind("dverigluhie"), 3);
+    QCOMPARE(w->model()->row(3).unit, std::string("moika"));
+    QCOMPARE(w->model()->row(0).unit, std::string("dverigluhie"));
+    QVERIFY(w->model()->row(0).ticked("CheckBox1"));  // a box the door calculator has too
+    QVERIFY(w->model()->row(0).field("Edit3").empty());
+    QVERIFY(w->model()->result(0).counted());
+    // The door has no conditions ticked yet: its calculator's own message asks for them.
+    QCOMPARE(w->model()->result(2).state, RowResult::State::Failed);
+    QCOMPARE(std::string(w->model()->row(2).field(kOpeningAreaField)), std::string("0,9*2,1*3"));
+    QCOMPARE(w->undoStack()->index(), steps + 1);
+    w->undoStack()->undo();
+    QCOMPARE(w->model()->result(2).state, RowResult::State::NoKind);
+    QCOMPARE(w->model()->row(0).unit, std::string("oknarazdvizh"));
 }
 
 // Cancel adds nothing; acceptance adds every row in one undo step, undone and redone whole; a

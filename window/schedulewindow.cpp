@@ -504,6 +504,7 @@ void ScheduleWindow::buildMenus() {
     add(
         edit, QStringLiteral("Переместить в&низ"), QKeySequence(Qt::ALT | Qt::Key_Down),
         [this] { moveCurrent(1); }, "moveDown");
+    buildKindMenu(edit);
     edit->addSeparator();
     tableAction(add(
         edit, QStringLiteral("&Копировать строки"), QKeySequence::Copy, [this] { copyRows(); }, "copyRows"));
@@ -1232,7 +1233,8 @@ void ScheduleWindow::addImportedRows(std::vector<ScheduleRow> rows, const QStrin
     selectRows(InsertBlockCommand::Range(at, n));
     QString text = QStringLiteral("Из «%1» добавлено строк: %2.").arg(fileName).arg(n);
     if (without > 0)
-        text += QStringLiteral(" Без выбранного вида: %1 — выберите калькулятор в редакторе строки.")
+        text += QStringLiteral(
+                    " Без выбранного вида: %1 — выделите их строки и выберите вид: «Правка» → «Вид проемов».")
                     .arg(without);
     showReady(text);
 }
@@ -1255,6 +1257,55 @@ void ScheduleWindow::dropEvent(QDropEvent* event) {
         else
             importOpenings(file);
     });
+}
+
+// The kind of window or door an imported row lacks («не выбран вид»), or another kind for a
+// window or door row, chosen for the highlighted rows at once.
+void ScheduleWindow::buildKindMenu(QMenu* edit) {
+    QMenu* kinds = edit->addMenu(QStringLiteral("Вид &проемов"));
+    kinds->setObjectName(QStringLiteral("openingKind"));
+    for (const std::string& unit : OpeningUnits()) {
+        const CalculatorDef* def = FindCalculator(unit);
+        if (!def) continue;
+        QAction* a = kinds->addAction(Q(ElementName(*def)), this, [this, unit] { setOpeningKind(unit); });
+        a->setObjectName(QStringLiteral("kind_") + Q(unit));
+    }
+}
+
+int ScheduleWindow::setOpeningKind(const std::string& unit) {
+    const CalculatorDef* def = FindCalculator(unit);
+    if (!def) return 0;
+    const QList<int> rows = selectedRows();
+    const std::vector<std::string> units = OpeningUnits();
+    std::vector<std::pair<int, ScheduleRow>> changed;
+    for (int r : rows) {
+        const ScheduleRow& old = model_->row(r);
+        if (old.unit == unit) continue;
+        if (!old.unit.empty() && std::find(units.begin(), units.end(), old.unit) == units.end()) continue;
+        ScheduleRow row = old;
+        row.unit = unit;
+        row.fields.erase(std::remove_if(row.fields.begin(), row.fields.end(),
+                                        [def](const auto& f) { return !def->find(f.first); }),
+                         row.fields.end());
+        row.ticks.erase(std::remove_if(row.ticks.begin(), row.ticks.end(),
+                                       [def](const std::string& t) { return !def->find(t); }),
+                        row.ticks.end());
+        row.shown.clear();
+        changed.emplace_back(r, std::move(row));
+    }
+    if (changed.empty()) {
+        showReady(
+            QStringLiteral("Вид проемов меняется у строк окон и дверей и у импортированных строк "
+                           "без вида: среди выделенных таких нет."));
+        return 0;
+    }
+    undo_->beginMacro(QStringLiteral("выбор вида проемов"));
+    for (auto& [r, row] : changed) undo_->push(new RowEditCommand(model_, r, std::move(row), QString()));
+    undo_->endMacro();
+    showReady(QStringLiteral("Вид «%1» выбран для строк: %2. Условия отметьте в редакторе строки.")
+                  .arg(Q(ElementName(*def)))
+                  .arg(changed.size()));
+    return static_cast<int>(changed.size());
 }
 
 }  // namespace paintcalc

@@ -71,6 +71,10 @@ class ScheduleWindow : public QMainWindow {
     // end, after the import dialog: all of them in one undo step, or none.
     void importOpenings(const QString& path = QString());
     void addImportedRows(std::vector<ScheduleRow> rows, const QString& fileName);
+    // The highlighted window and door rows (and imported rows without a kind) given the window or
+    // door calculator unit, in one undo step: their measurement and the fields and ticks the new
+    // calculator has are kept. The number of rows changed.
+    int setOpeningKind(const std::string& unit);
 
     bool isModified() const;
     bool isEmptyUntitled() const;
@@ -100,6 +104,7 @@ class ScheduleWindow : public QMainWindow {
 
   private:
     void buildMenus();
+    void buildKindMenu(QMenu* edit);
     void updateTitle();
     void updateTotals();
     void currentChanged();
