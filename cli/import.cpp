@@ -58,9 +58,12 @@ void Line(std::string& out, std::initializer_list<std::string_view> cells) {
 
 const char* FormatName(Table::Format f) {
     switch (f) {
-        case Table::Format::Csv: return "CSV";
-        case Table::Format::Text: return "текст с табуляцией";
-        case Table::Format::Xlsx: break;
+        case Table::Format::Csv:
+            return "CSV";
+        case Table::Format::Text:
+            return "текст с табуляцией";
+        case Table::Format::Xlsx:
+            break;
     }
     return "XLSX";
 }
@@ -123,7 +126,8 @@ int ImportCommand(int argc, char* argv[], int first) {
                                         " из файла сопоставления");
             if (!tm.signature.empty() && LayoutSignature(*table, tm.headerRow, tm.headerRows) != tm.signature)
                 return Refuse(path, "заголовок таблицы (" + table->placeOf(tm.headerRow) +
-                                        ") не тот, для которого составлено сопоставление " + BaseName(mappingPath));
+                                        ") не тот, для которого составлено сопоставление " +
+                                        BaseName(mappingPath));
             tm.notes = {"столбцы из файла сопоставления " + BaseName(mappingPath)};
         } else {
             tm = ProposeMapping(*table);
@@ -135,7 +139,8 @@ int ImportCommand(int argc, char* argv[], int first) {
             what += ", " + table->encoding + ", разделитель " + SeparatorName(table->separator);
         what += ", строк: " + std::to_string(table->rows.size());
         Line(out, {"READ", fileName, what});
-        Line(out, {"HEADER", table->placeOf(std::min(tm.headerRow, table->rows.empty() ? 0 : table->rows.size() - 1)),
+        Line(out, {"HEADER",
+                   table->placeOf(std::min(tm.headerRow, table->rows.empty() ? 0 : table->rows.size() - 1)),
                    std::to_string(tm.headerRows) + (tm.headerRows == 1 ? " строка" : " строки")});
         for (std::size_t c = 0; c < tm.columns.size(); ++c)
             Line(out, {"COLUMN", ColumnLetters(c), tm.columns[c].title, ColumnRoleKey(tm.columns[c].role)});
@@ -146,7 +151,8 @@ int ImportCommand(int argc, char* argv[], int first) {
         openings = std::move(*applied);
     }
     for (const std::string& s : openings.skipped) Line(out, {"SKIPPED", s});
-    if (openings.openings.empty()) return Refuse(path, "в файле не найдено ни одного проема: ведомость не записана");
+    if (openings.openings.empty())
+        return Refuse(path, "в файле не найдено ни одного проема: ведомость не записана");
 
     for (const std::string& mark : ImportMarks(openings)) {
         const MarkChoice* c = FindChoice(mapping.marks, mark);
@@ -172,7 +178,8 @@ int ImportCommand(int argc, char* argv[], int first) {
         totals.add(r);
         flagged |= !r.counted();
         AppendRow(out, i + 1, row, r);
-        Line(out, {"FROM", std::to_string(i + 1), std::string(row.field(kOpeningAreaField)), SourceText(row.source)});
+        Line(out, {"FROM", std::to_string(i + 1), std::string(row.field(kOpeningAreaField)),
+                   SourceText(row.source)});
     }
     AppendTotals(out, totals);
 

@@ -1,8 +1,8 @@
 #include "import/choices.h"
 
 #include <algorithm>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "frame/form.h"
 
@@ -126,7 +126,8 @@ Expected<ImportMapping> ReadImportMapping(std::string_view text) {
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) return Bad("это не JSON", "");
     if (!j.is_object() || j.value("format", Json()) != "paintcalc-import-mapping")
-        return Bad("это не файл сопоставления paintcalc (нет \"format\": \"paintcalc-import-mapping\")", "format");
+        return Bad("это не файл сопоставления paintcalc (нет \"format\": \"paintcalc-import-mapping\")",
+                   "format");
     if (!j.contains("version") || !j["version"].is_number_integer() || j["version"].get<long long>() != 1)
         return Bad("версия файла не 1", "version");
     ImportMapping m;
@@ -140,7 +141,8 @@ Expected<ImportMapping> ReadImportMapping(std::string_view text) {
         const Json& headerRows = t->value("headerRows", Json(1));
         if (!header.is_number_integer() || header.get<long long>() < 1 || header.get<long long>() > 1000000)
             return Bad("«headerRow» должно быть номером строки от 1", "headerRow");
-        if (!headerRows.is_number_integer() || (headerRows.get<long long>() != 1 && headerRows.get<long long>() != 2))
+        if (!headerRows.is_number_integer() ||
+            (headerRows.get<long long>() != 1 && headerRows.get<long long>() != 2))
             return Bad("«headerRows» должно быть 1 или 2", "headerRows");
         tm.headerRow = static_cast<std::size_t>(header.get<long long>() - 1);
         tm.headerRows = static_cast<std::size_t>(headerRows.get<long long>());
@@ -155,7 +157,8 @@ Expected<ImportMapping> ReadImportMapping(std::string_view text) {
             if (!c.is_object()) return Bad("столбец должен быть объектом", "columns");
             TableColumn col;
             std::string role;
-            if (!StringOf(c, "role", role, problem, true) || !StringOf(c, "title", col.title, problem)) return *problem;
+            if (!StringOf(c, "role", role, problem, true) || !StringOf(c, "title", col.title, problem))
+                return *problem;
             if (!ColumnRoleFromKey(role, col.role))
                 return Bad("неизвестная роль столбца «" + role +
                                "» (mark, designation, name, size, count, floor, total, note, ignore)",
@@ -175,19 +178,21 @@ Expected<ImportMapping> ReadImportMapping(std::string_view text) {
             if (const auto ticks = e.find("ticks"); ticks != e.end()) {
                 if (!ticks->is_array()) return Bad("«ticks» марки «" + mark + "» должно быть списком", mark);
                 for (const Json& tick : *ticks) {
-                    if (!tick.is_string()) return Bad("флажок марки «" + mark + "» должен быть строкой", mark);
+                    if (!tick.is_string())
+                        return Bad("флажок марки «" + mark + "» должен быть строкой", mark);
                     choice.ticks.push_back(tick.get<std::string>());
                 }
             }
             if (const auto fields = e.find("fields"); fields != e.end()) {
-                if (!fields->is_object()) return Bad("«fields» марки «" + mark + "» должно быть объектом", mark);
+                if (!fields->is_object())
+                    return Bad("«fields» марки «" + mark + "» должно быть объектом", mark);
                 for (const auto& [name, value] : fields->items()) {
-                    if (!value.is_string()) return Bad("поле «" + name + "» марки «" + mark + "» должно быть строкой", mark);
+                    if (!value.is_string())
+                        return Bad("поле «" + name + "» марки «" + mark + "» должно быть строкой", mark);
                     choice.fields.emplace_back(name, value.get<std::string>());
                 }
             }
-            if (Expected<void> ok = CheckChoice(mark, choice); !ok)
-                return Bad(ok.problem().message, mark);
+            if (Expected<void> ok = CheckChoice(mark, choice); !ok) return Bad(ok.problem().message, mark);
             m.marks.emplace_back(std::move(mark), std::move(choice));
         }
     }

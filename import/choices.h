@@ -23,8 +23,8 @@ inline constexpr const char* kNoKindMessage = "не выбран вид";
 inline constexpr const char* kOpeningAreaField = "Edit2";
 
 struct MarkChoice {
-    std::string unit;                // "oknarazdvizh"; empty: not chosen
-    std::vector<std::string> ticks;  // "CheckBox1"
+    std::string unit;                                         // "oknarazdvizh"; empty: not chosen
+    std::vector<std::string> ticks;                           // "CheckBox1"
     std::vector<std::pair<std::string, std::string>> fields;  // further fields: {"Edit3", "2"}
 };
 

@@ -78,7 +78,8 @@ std::size_t LetterAt(std::string_view s, std::size_t i) {
 
 // A floor or facade column's title: "1 эт.", "этаж 2", "подвал", "фасад 1-10", "1-10", "л-а".
 bool IsFloorTitle(std::string_view n) {
-    for (std::string_view w : {"эт.", "эт ", "этаж", "фасад", "подвал", "цокол", "мансард", "чердак", "секци", "блок "})
+    for (std::string_view w :
+         {"эт.", "эт ", "этаж", "фасад", "подвал", "цокол", "мансард", "чердак", "секци", "блок "})
         if (Has(n, w)) return true;
     if (n.size() >= 3 && n.substr(n.size() - 3) == " эт") return true;
     if (n == "эт") return false;
@@ -110,7 +111,8 @@ std::optional<ColumnRole> RoleOf(std::string_view title) {
         return ColumnRole::Mark;
     if (Starts(n, "обозн")) return ColumnRole::Designation;
     if (Starts(n, "наим") || Starts(n, "назв")) return ColumnRole::Name;
-    if (Has(n, "размер") || Has(n, "габарит") || (Has(n, "ширин") && Has(n, "высот"))) return ColumnRole::Size;
+    if (Has(n, "размер") || Has(n, "габарит") || (Has(n, "ширин") && Has(n, "высот")))
+        return ColumnRole::Size;
     if (Has(n, "масса") || Has(n, "вес")) return ColumnRole::Ignore;
     if (Starts(n, "всего") || Starts(n, "итого") || Starts(n, "общее")) return ColumnRole::Total;
     if (Starts(n, "кол") || Starts(n, "шт")) return ColumnRole::Count;
@@ -143,7 +145,8 @@ int HeaderScore(const Table& t, std::size_t row, bool& namesElement) {
         const auto role = RoleOf(c);
         if (!role) continue;
         ++score;
-        namesElement |= *role == ColumnRole::Mark || *role == ColumnRole::Designation || *role == ColumnRole::Name;
+        namesElement |=
+            *role == ColumnRole::Mark || *role == ColumnRole::Designation || *role == ColumnRole::Name;
     }
     return score;
 }
@@ -212,7 +215,8 @@ bool ShiftDecimal(std::string_view text, int shift, std::string& out) {
         digits.insert(0, static_cast<std::size_t>(1 - point), '0');
         point = 1;
     }
-    if (static_cast<std::size_t>(point) > digits.size()) digits.append(static_cast<std::size_t>(point) - digits.size(), '0');
+    if (static_cast<std::size_t>(point) > digits.size())
+        digits.append(static_cast<std::size_t>(point) - digits.size(), '0');
     std::string whole = digits.substr(0, static_cast<std::size_t>(point));
     std::string fraction = digits.substr(static_cast<std::size_t>(point));
     while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
@@ -295,23 +299,32 @@ std::string WithoutBrackets(std::string_view s) {
 
 const char* ColumnRoleKey(ColumnRole role) {
     switch (role) {
-        case ColumnRole::Mark: return "mark";
-        case ColumnRole::Designation: return "designation";
-        case ColumnRole::Name: return "name";
-        case ColumnRole::Size: return "size";
-        case ColumnRole::Count: return "count";
-        case ColumnRole::FloorCount: return "floor";
-        case ColumnRole::Total: return "total";
-        case ColumnRole::Note: return "note";
-        case ColumnRole::Ignore: break;
+        case ColumnRole::Mark:
+            return "mark";
+        case ColumnRole::Designation:
+            return "designation";
+        case ColumnRole::Name:
+            return "name";
+        case ColumnRole::Size:
+            return "size";
+        case ColumnRole::Count:
+            return "count";
+        case ColumnRole::FloorCount:
+            return "floor";
+        case ColumnRole::Total:
+            return "total";
+        case ColumnRole::Note:
+            return "note";
+        case ColumnRole::Ignore:
+            break;
     }
     return "ignore";
 }
 
 bool ColumnRoleFromKey(std::string_view key, ColumnRole& role) {
-    for (ColumnRole r : {ColumnRole::Ignore, ColumnRole::Mark, ColumnRole::Designation, ColumnRole::Name,
-                         ColumnRole::Size, ColumnRole::Count, ColumnRole::FloorCount, ColumnRole::Total,
-                         ColumnRole::Note}) {
+    for (ColumnRole r :
+         {ColumnRole::Ignore, ColumnRole::Mark, ColumnRole::Designation, ColumnRole::Name, ColumnRole::Size,
+          ColumnRole::Count, ColumnRole::FloorCount, ColumnRole::Total, ColumnRole::Note}) {
         if (key == ColumnRoleKey(r)) {
             role = r;
             return true;
@@ -322,30 +335,43 @@ bool ColumnRoleFromKey(std::string_view key, ColumnRole& role) {
 
 const char* ColumnRoleTitle(ColumnRole role) {
     switch (role) {
-        case ColumnRole::Mark: return "марка";
-        case ColumnRole::Designation: return "обозначение";
-        case ColumnRole::Name: return "наименование";
-        case ColumnRole::Size: return "размер";
-        case ColumnRole::Count: return "количество";
-        case ColumnRole::FloorCount: return "количество по этажу";
-        case ColumnRole::Total: return "всего";
-        case ColumnRole::Note: return "примечание";
-        case ColumnRole::Ignore: break;
+        case ColumnRole::Mark:
+            return "марка";
+        case ColumnRole::Designation:
+            return "обозначение";
+        case ColumnRole::Name:
+            return "наименование";
+        case ColumnRole::Size:
+            return "размер";
+        case ColumnRole::Count:
+            return "количество";
+        case ColumnRole::FloorCount:
+            return "количество по этажу";
+        case ColumnRole::Total:
+            return "всего";
+        case ColumnRole::Note:
+            return "примечание";
+        case ColumnRole::Ignore:
+            break;
     }
     return "не читать";
 }
 
 const char* SizeConventionKey(SizeConvention c) {
     switch (c) {
-        case SizeConvention::DesignationMm: return "designation-mm";
-        case SizeConvention::DesignationDm: return "designation-dm";
-        case SizeConvention::SizeColumnMm: break;
+        case SizeConvention::DesignationMm:
+            return "designation-mm";
+        case SizeConvention::DesignationDm:
+            return "designation-dm";
+        case SizeConvention::SizeColumnMm:
+            break;
     }
     return "size-mm";
 }
 
 bool SizeConventionFromKey(std::string_view key, SizeConvention& c) {
-    for (SizeConvention s : {SizeConvention::DesignationMm, SizeConvention::DesignationDm, SizeConvention::SizeColumnMm}) {
+    for (SizeConvention s :
+         {SizeConvention::DesignationMm, SizeConvention::DesignationDm, SizeConvention::SizeColumnMm}) {
         if (key == SizeConventionKey(s)) {
             c = s;
             return true;
@@ -356,14 +382,18 @@ bool SizeConventionFromKey(std::string_view key, SizeConvention& c) {
 
 const char* SizeConventionTitle(SizeConvention c) {
     switch (c) {
-        case SizeConvention::DesignationMm: return "обозначение: высота-ширина, мм";
-        case SizeConvention::DesignationDm: return "обозначение: высота-ширина, дм";
-        case SizeConvention::SizeColumnMm: break;
+        case SizeConvention::DesignationMm:
+            return "обозначение: высота-ширина, мм";
+        case SizeConvention::DesignationDm:
+            return "обозначение: высота-ширина, дм";
+        case SizeConvention::SizeColumnMm:
+            break;
     }
     return "размер: ширина×высота, мм, (h) — высота";
 }
 
-bool ParseOpeningSize(std::string_view text, SizeConvention convention, std::string& widthMm, std::string& heightMm) {
+bool ParseOpeningSize(std::string_view text, SizeConvention convention, std::string& widthMm,
+                      std::string& heightMm) {
     if (convention == SizeConvention::SizeColumnMm) {
         for (std::size_t i = 0; i < text.size(); ++i) {
             std::size_t end;
@@ -399,8 +429,10 @@ bool ParseOpeningSize(std::string_view text, SizeConvention convention, std::str
         const long low = dm ? 100 : 300;
         if (!wholeMm || !InRange(h, low, 9900) || !InRange(w, low, 9900)) continue;
         // A decimetre designation has short numbers; a millimetre one has three or four digits.
-        const std::size_t digitsFirst = first.find_first_of(",.") == std::string::npos ? first.size() : first.find_first_of(",.");
-        const std::size_t digitsSecond = second.find_first_of(",.") == std::string::npos ? second.size() : second.find_first_of(",.");
+        const std::size_t digitsFirst =
+            first.find_first_of(",.") == std::string::npos ? first.size() : first.find_first_of(",.");
+        const std::size_t digitsSecond =
+            second.find_first_of(",.") == std::string::npos ? second.size() : second.find_first_of(",.");
         if (dm != (digitsFirst <= 2 && digitsSecond <= 2)) continue;
         heightMm = h;
         widthMm = w;
@@ -418,7 +450,8 @@ std::string LayoutSignature(const Table& table, std::size_t headerRow, std::size
         h = Fnv("\x1e", h);
     }
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%zu-%zu-%016llx", headerRows, columns, static_cast<unsigned long long>(h));
+    std::snprintf(buffer, sizeof buffer, "%zu-%zu-%016llx", headerRows, columns,
+                  static_cast<unsigned long long>(h));
     return buffer;
 }
 
@@ -427,7 +460,9 @@ TableMapping ProposeMapping(const Table& table, const std::vector<TableMapping>&
     // A remembered layout, wherever its header stands in the first rows.
     for (const TableMapping& m : remembered) {
         for (std::size_t r = 0; r < searched; ++r) {
-            if (r + m.headerRows > table.rows.size() || LayoutSignature(table, r, m.headerRows) != m.signature) continue;
+            if (r + m.headerRows > table.rows.size() ||
+                LayoutSignature(table, r, m.headerRows) != m.signature)
+                continue;
             TableMapping out = m;
             out.headerRow = r;
             out.notes = {"столбцы сопоставлены, как было подтверждено для таблиц этого вида"};
@@ -467,7 +502,9 @@ TableMapping ProposeMapping(const Table& table, const std::vector<TableMapping>&
     bool floors = false;
     for (std::size_t c = 0; c < width; ++c) {
         TableColumn& col = m.columns[c];
-        col.title = h.bottom[c].empty() ? h.top[c] : h.top[c].empty() ? h.bottom[c] : h.top[c] + " " + h.bottom[c];
+        col.title = h.bottom[c].empty() ? h.top[c]
+                    : h.top[c].empty()  ? h.bottom[c]
+                                        : h.top[c] + " " + h.bottom[c];
         std::optional<ColumnRole> role = RoleOf(h.bottom[c]);
         if (!role || h.bottom[c].empty()) role = RoleOf(h.top[c]);
         col.role = role.value_or(ColumnRole::Ignore);
@@ -484,14 +521,29 @@ TableMapping ProposeMapping(const Table& table, const std::vector<TableMapping>&
             have = true;
         };
         switch (col.role) {
-            case ColumnRole::Mark: once(haveMark); break;
-            case ColumnRole::Count: once(haveCount); break;
-            case ColumnRole::Total: once(haveTotal); break;
-            case ColumnRole::Size: once(haveSize); break;
-            case ColumnRole::Designation: once(haveDesignation); break;
-            case ColumnRole::Name: once(haveName); break;
-            case ColumnRole::Note: once(haveNote); break;
-            default: break;
+            case ColumnRole::Mark:
+                once(haveMark);
+                break;
+            case ColumnRole::Count:
+                once(haveCount);
+                break;
+            case ColumnRole::Total:
+                once(haveTotal);
+                break;
+            case ColumnRole::Size:
+                once(haveSize);
+                break;
+            case ColumnRole::Designation:
+                once(haveDesignation);
+                break;
+            case ColumnRole::Name:
+                once(haveName);
+                break;
+            case ColumnRole::Note:
+                once(haveNote);
+                break;
+            default:
+                break;
         }
     }
     m.signature = LayoutSignature(table, m.headerRow, m.headerRows);
@@ -524,8 +576,8 @@ TableMapping ProposeMapping(const Table& table, const std::vector<TableMapping>&
         for (ColumnRole role : {ColumnRole::Designation, ColumnRole::Name, ColumnRole::Note}) {
             const std::size_t c = firstOf(role);
             if (c == SIZE_MAX) continue;
-            for (SizeConvention conv :
-                 {SizeConvention::DesignationMm, SizeConvention::DesignationDm, SizeConvention::SizeColumnMm}) {
+            for (SizeConvention conv : {SizeConvention::DesignationMm, SizeConvention::DesignationDm,
+                                        SizeConvention::SizeColumnMm}) {
                 const int n = matches(c, conv);
                 if (n > best) {
                     best = n;
@@ -600,8 +652,10 @@ bool IsColumnNumbers(const std::vector<std::string>& row) {
 ImportedOpening::Kind KindOf(const std::string& mark, const std::string& name) {
     const std::string m = Normal(mark);
     const std::string n = Normal(name);
-    if (Has(n, "двер") || Has(n, "дверн") || Starts(m, "д") || Starts(m, "бд")) return ImportedOpening::Kind::Door;
-    if (Has(n, "окн") || Has(n, "окон") || Starts(m, "ок") || Starts(m, "о")) return ImportedOpening::Kind::Window;
+    if (Has(n, "двер") || Has(n, "дверн") || Starts(m, "д") || Starts(m, "бд"))
+        return ImportedOpening::Kind::Door;
+    if (Has(n, "окн") || Has(n, "окон") || Starts(m, "ок") || Starts(m, "о"))
+        return ImportedOpening::Kind::Window;
     return ImportedOpening::Kind::Unknown;
 }
 
@@ -658,7 +712,8 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
             continue;
         }
         std::string mark = markCol != SIZE_MAX ? Cell(table, r, markCol) : std::string();
-        const std::string designation = designationCol != SIZE_MAX ? Cell(table, r, designationCol) : std::string();
+        const std::string designation =
+            designationCol != SIZE_MAX ? Cell(table, r, designationCol) : std::string();
         const std::string name = nameCol != SIZE_MAX ? Cell(table, r, nameCol) : std::string();
         std::string firstText;
         for (const std::string& c : cells)
@@ -666,7 +721,8 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
                 firstText = Trim(c);
                 break;
             }
-        if (IsTotalsText(mark) || IsTotalsText(designation) || IsTotalsText(name) || IsTotalsText(firstText)) {
+        if (IsTotalsText(mark) || IsTotalsText(designation) || IsTotalsText(name) ||
+            IsTotalsText(firstText)) {
             out.skipped.push_back(place + ": итоговая строка «" + firstText + "»");
             continue;
         }
@@ -678,8 +734,8 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
             }
             const std::string text = Cell(table, r, c);
             if (!ParseCount(text, present, n))
-                return Problem(sheet + "столбец " + title(c) + ": количество «" + text + "» не целое число от 0 до " +
-                                   std::to_string(kMostOfOneMark),
+                return Problem(sheet + "столбец " + title(c) + ": количество «" + text +
+                                   "» не целое число от 0 до " + std::to_string(kMostOfOneMark),
                                Place{line, 0, mapping.columns[c].title});
             return {};
         };
@@ -737,8 +793,8 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
             }
         }
         if (from == SIZE_MAX)
-            return Problem(sheet + "у марки «" + mark + "» не найден размер (" + SizeConventionTitle(mapping.sizes) +
-                               ") в столбце " + title(sizeCols.front()),
+            return Problem(sheet + "у марки «" + mark + "» не найден размер (" +
+                               SizeConventionTitle(mapping.sizes) + ") в столбце " + title(sizeCols.front()),
                            Place{line, 0, mapping.columns[sizeCols.front()].title});
         ImportedOpening o;
         o.mark = mark;

@@ -189,9 +189,11 @@ ImportKind DetectImportKind(std::string_view bytes) {
     return ImportKind::Text;
 }
 
-Expected<Table> ReadTextTable(std::string_view bytes, const std::string& fileName, const TableLimits& limits) {
+Expected<Table> ReadTextTable(std::string_view bytes, const std::string& fileName,
+                              const TableLimits& limits) {
     if (bytes.size() > limits.fileBytes)
-        return Problem("файл больше " + std::to_string(limits.fileBytes >> 20) + " МБ: такая таблица не читается");
+        return Problem("файл больше " + std::to_string(limits.fileBytes >> 20) +
+                       " МБ: такая таблица не читается");
     Table t;
     t.fileName = fileName;
     std::string text;
@@ -238,9 +240,9 @@ Expected<Table> ReadTextTable(std::string_view bytes, const std::string& fileNam
     int rowLine = 1;
     auto endCell = [&]() -> Expected<void> {
         if (cell.size() > limits.cellBytes)
-            return Problem("ячейка длиннее " + std::to_string(limits.cellBytes >> 10) + " КБ", Place{line, 0, {}});
-        if (row.size() >= limits.columns)
-            return TooMany(std::to_string(limits.columns) + " столбцов", line);
+            return Problem("ячейка длиннее " + std::to_string(limits.cellBytes >> 10) + " КБ",
+                           Place{line, 0, {}});
+        if (row.size() >= limits.columns) return TooMany(std::to_string(limits.columns) + " столбцов", line);
         if (++cells > limits.cells) return TooMany(std::to_string(limits.cells) + " ячеек", line);
         row.push_back(std::move(cell));
         cell.clear();
@@ -261,7 +263,8 @@ Expected<Table> ReadTextTable(std::string_view bytes, const std::string& fileNam
             for (;;) {
                 const std::size_t q = text.find('"', i);
                 if (q == std::string::npos)
-                    return Problem("кавычка, открытая здесь, не закрыта до конца файла", Place{quoteLine, 0, {}});
+                    return Problem("кавычка, открытая здесь, не закрыта до конца файла",
+                                   Place{quoteLine, 0, {}});
                 for (std::size_t k = i; k < q; ++k) line += text[k] == '\n';
                 cell.append(text, i, q - i);
                 if (cell.size() > limits.cellBytes)
@@ -339,7 +342,8 @@ Expected<std::string> ReadImportFile(const std::string& path, std::size_t maxByt
     for (;;) {
         if (got == bytes.size()) {
             // The file grew while it was read.
-            if (bytes.size() > maxBytes) return Problem("файл больше " + std::to_string(maxBytes >> 20) + " МБ");
+            if (bytes.size() > maxBytes)
+                return Problem("файл больше " + std::to_string(maxBytes >> 20) + " МБ");
             bytes.resize(std::min(maxBytes + 1, bytes.size() * 2));
         }
         const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);

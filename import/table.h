@@ -35,11 +35,11 @@ struct Table {
 
 // The caps of a read. A file or an XLSX part beyond them is refused, naming the cap.
 struct TableLimits {
-    std::size_t fileBytes = 64u << 20;      // the file itself
-    std::size_t partBytes = 64u << 20;      // one XLSX part uncompressed (sheet, shared strings)
-    std::size_t cells = 4u << 20;           // all cells of the table
-    std::size_t cellBytes = 64u << 10;      // one cell's text
-    std::size_t columns = 1024;             // cells in one row
+    std::size_t fileBytes = 64u << 20;  // the file itself
+    std::size_t partBytes = 64u << 20;  // one XLSX part uncompressed (sheet, shared strings)
+    std::size_t cells = 4u << 20;       // all cells of the table
+    std::size_t cellBytes = 64u << 10;  // one cell's text
+    std::size_t columns = 1024;         // cells in one row
 };
 
 // What a file is by its content: an IFC model ("ISO-10303-21;" after optional blanks), an XLSX
@@ -51,13 +51,16 @@ ImportKind DetectImportKind(std::string_view bytes);
 // separator (tab, ';' or ',', the one that splits the first lines most consistently); cells may
 // be quoted with '"' ("" inside is one quote). Text format when tab-separated, CSV otherwise.
 // A Problem names the line: an unterminated quote, a NUL byte, a cap exceeded.
-Expected<Table> ReadTextTable(std::string_view bytes, const std::string& fileName, const TableLimits& limits = {});
+Expected<Table> ReadTextTable(std::string_view bytes, const std::string& fileName,
+                              const TableLimits& limits = {});
 // Reads the first worksheet of an XLSX (libzip, libxml2): shared and inline strings, numbers as
 // their shortest text with a decimal comma, the cells at their column letters (gaps kept as empty
 // cells). A Problem names the part and the row or cell ("лист «Лист1», ячейка C7: ...").
-Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileName, const TableLimits& limits = {});
+Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileName,
+                              const TableLimits& limits = {});
 // Either of the two by DetectImportKind; an IFC file is refused here (see import/ifc.h).
-Expected<Table> ReadTable(std::string_view bytes, const std::string& fileName, const TableLimits& limits = {});
+Expected<Table> ReadTable(std::string_view bytes, const std::string& fileName,
+                          const TableLimits& limits = {});
 
 // The bytes of the regular file at path, at most maxBytes; a Problem with the reason otherwise
 // (missing, not permitted, a folder or device, too large).

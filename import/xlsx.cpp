@@ -16,6 +16,8 @@ namespace paintcalc {
 
 namespace {
 
+constexpr long kMostRows = 1048576;
+
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
@@ -234,7 +236,8 @@ std::string NumberText(std::string_view v) {
             digits.insert(0, static_cast<std::size_t>(-point) + 1, '0');
             point = 1;
         }
-        if (static_cast<std::size_t>(point) > digits.size()) digits.append(static_cast<std::size_t>(point) - digits.size(), '0');
+        if (static_cast<std::size_t>(point) > digits.size())
+            digits.append(static_cast<std::size_t>(point) - digits.size(), '0');
         mantissa = digits.substr(0, static_cast<std::size_t>(point));
         std::string fraction = digits.substr(static_cast<std::size_t>(point));
         while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
@@ -249,11 +252,13 @@ std::string NumberText(std::string_view v) {
 
 }  // namespace
 
-Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileName, const TableLimits& limits) {
+Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileName,
+                              const TableLimits& limits) {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
     if (bytes.size() > limits.fileBytes)
-        return Problem("файл больше " + std::to_string(limits.fileBytes >> 20) + " МБ: такая книга не читается");
+        return Problem("файл больше " + std::to_string(limits.fileBytes >> 20) +
+                       " МБ: такая книга не читается");
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -325,7 +330,8 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
             } else if (r.isEnd("si")) {
                 inString = false;
                 if (strings.size() >= limits.cells)
-                    return Problem("в части «" + r.name() + "» больше " + std::to_string(limits.cells) + " строк");
+                    return Problem("в части «" + r.name() + "» больше " + std::to_string(limits.cells) +
+                                   " строк");
                 bytesKept += current.size() + 1;
                 if (bytesKept > limits.partBytes) return Problem("общие строки книги больше допустимого");
                 strings.push_back(current);
@@ -361,7 +367,8 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
     int inValue = 0;
     int inInline = 0;
     auto cellProblem = [&](const std::string& what) {
-        return Problem(where + ", ячейка " + cellRef + ": " + what, Place{static_cast<int>(rowNumber), 0, cellRef});
+        return Problem(where + ", ячейка " + cellRef + ": " + what,
+                       Place{static_cast<int>(rowNumber), 0, cellRef});
     };
     while (r.next()) {
         if (r.isElement("row")) {
@@ -370,13 +377,17 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
             if (!n.empty()) {
                 number = 0;
                 for (const char c : n) {
-                    if (c < '0' || c > '9' || number > 10000000) return Problem(where + ": неправильный номер строки «" + n + "»");
+                    if (c < '0' || c > '9' || number > 10000000)
+                        return Problem(where + ": неправильный номер строки «" + n + "»");
                     number = number * 10 + (c - '0');
                 }
             }
+            // A sheet's rows are numbered 1 to 1048576.
+            if (number < 1 || number > kMostRows) return Problem(where + ": неправильный номер строки «" + n + "»");
             rowNumber = number;
             column = 0;
-            if (++cells > limits.cells) return Problem(where + ": в листе больше " + std::to_string(limits.cells) + " ячеек");
+            if (++cells > limits.cells)
+                return Problem(where + ": в листе больше " + std::to_string(limits.cells) + " ячеек");
             t.rows.emplace_back();
             t.lines.push_back(static_cast<int>(rowNumber));
             row = &t.rows.back();
@@ -393,10 +404,12 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
             if (!cellRef.empty()) {
                 long refRow = 0;
                 if (!CellReference(cellRef, column, refRow))
-                    return Problem(where + ", строка " + std::to_string(rowNumber) + ": неправильная ссылка на ячейку «" + cellRef + "»");
+                    return Problem(where + ", строка " + std::to_string(rowNumber) +
+                                   ": неправильная ссылка на ячейку «" + cellRef + "»");
             }
             if (column >= limits.columns)
-                return cellProblem("столбец дальше " + std::to_string(limits.columns) + "-го: такой лист не читается");
+                return cellProblem("столбец дальше " + std::to_string(limits.columns) +
+                                   "-го: такой лист не читается");
             cellType = r.attribute("t");
             text.clear();
             if (r.empty()) {
@@ -411,8 +424,10 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
                 std::size_t index = 0;
                 bool ok = !text.empty() && text.size() < 10;
                 for (const char c : text) {
-                    if (c < '0' || c > '9') ok = false;
-                    else index = index * 10 + static_cast<std::size_t>(c - '0');
+                    if (c < '0' || c > '9')
+                        ok = false;
+                    else
+                        index = index * 10 + static_cast<std::size_t>(c - '0');
                 }
                 if (!ok || index >= strings.size()) return cellProblem("нет общей строки «" + text + "»");
                 value = strings[index];
@@ -424,7 +439,8 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
                 value = NumberText(text);
             }
             if (!value.empty()) {
-                if (++cells > limits.cells) return cellProblem("в листе больше " + std::to_string(limits.cells) + " ячеек");
+                if (++cells > limits.cells)
+                    return cellProblem("в листе больше " + std::to_string(limits.cells) + " ячеек");
                 if (row->size() <= column) row->resize(column + 1);
                 (*row)[column] = std::move(value);
             }
@@ -439,7 +455,8 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
             --inInline;
         } else if (inCell && inValue > 0 && inInline == 0 && r.isText()) {
             text += r.value();
-            if (text.size() > limits.cellBytes) return cellProblem("текст длиннее " + std::to_string(limits.cellBytes >> 10) + " КБ");
+            if (text.size() > limits.cellBytes)
+                return cellProblem("текст длиннее " + std::to_string(limits.cellBytes >> 10) + " КБ");
         }
     }
     if (r.failed()) return r.problem();
