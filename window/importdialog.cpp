@@ -483,6 +483,7 @@ void ImportDialog::showTable() {
             const ImportedOpening& o = openings_.openings[r];
             QStringList flags;
             for (const std::string& f : o.flags) flags << Q(f);
+            if (!o.sizeNote.empty()) flags << Q(o.sizeNote);
             const QString cells[] = {Q(o.mark),
                                      Q(o.name),
                                      Q(o.storey),
