@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -54,6 +56,7 @@
 #include "widgets/jpeg.h"
 #include "widgets/placement.h"
 #include "widgets/questions.h"
+#include "window/importdialog.h"
 #include "window/recovery.h"
 #include "window/roweditor.h"
 #include "window/schedulemodel.h"
@@ -383,6 +386,7 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
     connect(undo_, &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
 
     buildMenus();
+    setAcceptDrops(true);  // a designer's file dropped here is imported (dropEvent)
     table_->setFocus();
     updateTitle();
     updateTotals();
@@ -425,6 +429,10 @@ void ScheduleWindow::buildMenus() {
         file, QStringLiteral("&Сохранить"), QKeySequence::Save, [this] { save(); }, "save");
     add(
         file, QStringLiteral("Сохранить &как…"), QKeySequence::SaveAs, [this] { saveAs(); }, "saveAs");
+    file->addSeparator();
+    add(
+        file, QStringLiteral("&Импорт проемов…"), QKeySequence(), [this] { importOpenings(); },
+        "importOpenings");
     file->addSeparator();
     // Each export asks for its file, named after the schedule, then writes it.
     const auto exportItem = [&](const QString& text, const QString& title, const char* suffix,
@@ -497,6 +505,7 @@ void ScheduleWindow::buildMenus() {
     add(
         edit, QStringLiteral("Переместить в&низ"), QKeySequence(Qt::ALT | Qt::Key_Down),
         [this] { moveCurrent(1); }, "moveDown");
+    buildKindMenu(edit);
     edit->addSeparator();
     tableAction(add(
         edit, QStringLiteral("&Копировать строки"), QKeySequence::Copy, [this] { copyRows(); }, "copyRows"));
@@ -1188,6 +1197,116 @@ void ScheduleWindow::closeEvent(QCloseEvent* event) {
 void ScheduleWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) MarkScheduleWindowUsed(this);
     QMainWindow::changeEvent(event);
+}
+
+void ScheduleWindow::importOpenings(const QString& path) {
+    QString file = path;
+    if (file.isEmpty()) {
+        const QString start = path_.isEmpty() ? exportStart(QString()) : path_;
+        file = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Импорт проемов"), QFileInfo(start).absolutePath(),
+            QStringLiteral("Таблицы проемов и модели (*.csv *.txt *.tsv *.xlsx *.ifc);;Все файлы (*)"));
+        if (file.isEmpty()) return;
+    }
+    ImportDialog dialog(this);
+    if (!dialog.loadFile(file)) {
+        Tell(this, dialog.problem());
+        return;
+    }
+    const int answer = ImportDialog::runner() ? ImportDialog::runner()(dialog) : dialog.exec();
+    if (answer != QDialog::Accepted) return;
+    std::vector<ScheduleRow> rows = dialog.rows();
+    if (rows.empty()) return;
+    // The user confirmed this reading: files of the same layout are read so next time.
+    if (const int err = RememberMapping(dialog.confirmedMapping()))
+        statusBar()->showMessage(
+            QStringLiteral("Сопоставление столбцов не запомнено: %1").arg(ErrorText(err)), 10000);
+    addImportedRows(std::move(rows), dialog.fileName());
+}
+
+void ScheduleWindow::addImportedRows(std::vector<ScheduleRow> rows, const QString& fileName) {
+    const int at = model_->size();
+    const int n = static_cast<int>(rows.size());
+    int without = 0;
+    for (const ScheduleRow& r : rows) without += r.unit.empty() ? 1 : 0;
+    undo_->push(new InsertCommand(model_, at, std::move(rows),
+                                  QStringLiteral("импорт проемов из «%1»").arg(fileName)));
+    selectRows(InsertBlockCommand::Range(at, n));
+    QString text = QStringLiteral("Из «%1» добавлено строк: %2.").arg(fileName).arg(n);
+    if (without > 0)
+        text += QStringLiteral(
+                    " Без выбранного вида: %1 — выделите их строки и выберите вид: «Правка» → «Вид проемов».")
+                    .arg(without);
+    showReady(text);
+}
+
+void ScheduleWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+// A schedule dropped here opens; any other file is imported. The dialog opens once the drop is
+// over, so that the program dragged from is not kept waiting.
+void ScheduleWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+    const QString file = urls.front().toLocalFile();
+    event->acceptProposedAction();
+    QTimer::singleShot(0, this, [this, file] {
+        if (file.endsWith(QLatin1String(kScheduleExtension)))
+            OpenScheduleFile(file);
+        else
+            importOpenings(file);
+    });
+}
+
+// The kind of window or door an imported row lacks («не выбран вид»), or another kind for a
+// window or door row, chosen for the highlighted rows at once.
+void ScheduleWindow::buildKindMenu(QMenu* edit) {
+    QMenu* kinds = edit->addMenu(QStringLiteral("Вид &проемов"));
+    kinds->setObjectName(QStringLiteral("openingKind"));
+    for (const std::string& unit : OpeningUnits()) {
+        const CalculatorDef* def = FindCalculator(unit);
+        if (!def) continue;
+        QAction* a = kinds->addAction(Q(ElementName(*def)), this, [this, unit] { setOpeningKind(unit); });
+        a->setObjectName(QStringLiteral("kind_") + Q(unit));
+    }
+}
+
+int ScheduleWindow::setOpeningKind(const std::string& unit) {
+    const CalculatorDef* def = FindCalculator(unit);
+    if (!def) return 0;
+    const QList<int> rows = selectedRows();
+    const std::vector<std::string> units = OpeningUnits();
+    std::vector<std::pair<int, ScheduleRow>> changed;
+    for (int r : rows) {
+        const ScheduleRow& old = model_->row(r);
+        if (old.unit == unit) continue;
+        if (!old.unit.empty() && std::find(units.begin(), units.end(), old.unit) == units.end()) continue;
+        ScheduleRow row = old;
+        row.unit = unit;
+        row.fields.erase(std::remove_if(row.fields.begin(), row.fields.end(),
+                                        [def](const auto& f) { return !def->find(f.first); }),
+                         row.fields.end());
+        row.ticks.erase(std::remove_if(row.ticks.begin(), row.ticks.end(),
+                                       [def](const std::string& t) { return !def->find(t); }),
+                        row.ticks.end());
+        row.shown.clear();
+        changed.emplace_back(r, std::move(row));
+    }
+    if (changed.empty()) {
+        showReady(
+            QStringLiteral("Вид проемов меняется у строк окон и дверей и у импортированных строк "
+                           "без вида: среди выделенных таких нет."));
+        return 0;
+    }
+    undo_->beginMacro(QStringLiteral("выбор вида проемов"));
+    for (auto& [r, row] : changed) undo_->push(new RowEditCommand(model_, r, std::move(row), QString()));
+    undo_->endMacro();
+    showReady(QStringLiteral("Вид «%1» выбран для строк: %2. Условия отметьте в редакторе строки.")
+                  .arg(Q(ElementName(*def)))
+                  .arg(changed.size()));
+    return static_cast<int>(changed.size());
 }
 
 }  // namespace paintcalc

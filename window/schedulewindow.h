@@ -13,6 +13,8 @@
 #include "schedule/document.h"
 #include "window/fileio.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QLockFile;
@@ -65,6 +67,14 @@ class ScheduleWindow : public QMainWindow {
     void openCurrentInCalculator();
     // The row opened in its calculator, back with the calculator's texts and ticks (mark and note kept).
     void replaceFromCalculator(int row, ScheduleRow fromCalculator);
+    // Openings of a designer's table or building model (path, or one asked for) as rows at the
+    // end, after the import dialog: all of them in one undo step, or none.
+    void importOpenings(const QString& path = QString());
+    void addImportedRows(std::vector<ScheduleRow> rows, const QString& fileName);
+    // The highlighted window and door rows (and imported rows without a kind) given the window or
+    // door calculator unit, in one undo step: their measurement and the fields and ticks the new
+    // calculator has are kept. The number of rows changed.
+    int setOpeningKind(const std::string& unit);
 
     bool isModified() const;
     bool isEmptyUntitled() const;
@@ -89,9 +99,12 @@ class ScheduleWindow : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildMenus();
+    void buildKindMenu(QMenu* edit);
     void updateTitle();
     void updateTotals();
     void currentChanged();
