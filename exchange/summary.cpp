@@ -38,6 +38,8 @@ const char* LeftOutReasonText(LeftOutRow::Reason reason) {
             return "неизвестный калькулятор";
         case LeftOutRow::Reason::UnknownControl:
             return "поле или флажок, которых у калькулятора нет";
+        case LeftOutRow::Reason::NoKind:
+            return "не выбран вид";
         case LeftOutRow::Reason::ShownDiffers:
             return "сохраненный результат отличается от пересчитанного";
     }
@@ -56,6 +58,8 @@ std::optional<LeftOutRow::Reason> LeftOutReasonOf(const RowResult& r) {
             return LeftOutRow::Reason::UnknownUnit;
         case RowResult::State::UnknownControl:
             return LeftOutRow::Reason::UnknownControl;
+        case RowResult::State::NoKind:
+            return LeftOutRow::Reason::NoKind;
     }
     if (r.shownDiffers) return LeftOutRow::Reason::ShownDiffers;
     return std::nullopt;

@@ -19,6 +19,7 @@ struct LeftOutRow {
         FormulaError,    // a field's formula has a fault
         UnknownUnit,     // the row names no calculator this program has
         UnknownControl,  // the row sets a field or box its calculator does not have
+        NoKind,          // an imported row whose mark has no calculator chosen yet
         ShownDiffers,    // flagged: its stored result differs from the recomputed one
     };
     std::size_t row = 0;
