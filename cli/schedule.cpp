@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -39,7 +40,9 @@ static void Pairs(std::string& out, const std::vector<std::pair<std::string, std
 // "ROW_ERROR <field or -> <message>" for a row its calculator cannot take; a stored value that
 // differs from the recomputed one adds "<n>\t<mark>\tSTORED_DIFFERS Field=text ...".
 void AppendRow(std::string& out, std::size_t n, const ScheduleRow& row, const RowResult& r) {
-    const std::string number = std::to_string(n);
+    char digits[24];
+    const std::string_view number(
+        digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
     // A mark or a field text may hold a line break: escaped, one row stays one line. Of the outcome
     // lines only a conversion error repeats a text from the row; the others are the program's own.
     out += number;

@@ -62,7 +62,9 @@ constexpr std::size_t kBlock = 1 << 16;
 // The names met in one object, where a short scan of what was read does not do: the unknown
 // members, the members of an unknown value, an object with very many fields.
 using NameSet = std::unordered_set<std::string>;
-constexpr std::size_t kFew = 16;
+// Up to this many names a scan costs less than a set: the largest window has 28 fields, and
+// SameName tells two names apart in a few instructions.
+constexpr std::size_t kFew = 64;
 
 void Reset(NameSet& names) {
     if (!names.empty()) names = NameSet();  // clear() would sweep every bucket of a set once large
@@ -73,7 +75,7 @@ template <typename NameAt>
 bool Repeats(NameSet& many, std::size_t count, std::string_view name, NameAt nameAt) {
     if (count < kFew) {
         for (std::size_t i = 0; i < count; ++i)
-            if (nameAt(i) == name) return true;
+            if (SameName(nameAt(i), name)) return true;
         return false;
     }
     if (many.empty())
