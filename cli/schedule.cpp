@@ -96,7 +96,9 @@ void AppendTotals(std::string& out, const ScheduleTotals& totals) {
 }
 
 bool SameHeader(const ScheduleHeader& a, const ScheduleHeader& b) {
-    return a.object == b.object && a.estimator == b.estimator && a.date == b.date && a.note == b.note;
+    return a.object == b.object && a.estimator == b.estimator && a.date == b.date && a.note == b.note &&
+           a.number == b.number && a.estimatorPosition == b.estimatorPosition && a.checker == b.checker &&
+           a.checkerPosition == b.checkerPosition;
 }
 
 // The export: a first read judges the file whole and gives its header (which a file may hold after

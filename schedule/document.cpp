@@ -81,20 +81,30 @@ bool Repeats(NameSet& many, std::size_t count, std::string_view name, NameAt nam
     return !many.emplace(name).second;
 }
 
-class SourceIterator;
-
-// The bytes handed to the parser: a text in memory, or a file read in blocks. The iterator the
-// parser holds keeps the place in the block; the source knows it, for the offset of the next byte
-// and for copying the bytes between two places (an unknown member's text) block by block.
+// The bytes read: a text in memory (one block), or a file read in blocks. The parser reads from
+// [p, e) itself and asks for the next block only at its end; an unknown member's text is copied as
+// its bytes pass, block by block.
 class Source {
   public:
-    explicit Source(std::string_view bytes) : memory_(bytes) {}
+    explicit Source(std::string_view bytes)
+        : p(bytes.data()), e(bytes.data() + bytes.size()), block_(bytes.data()), done_(true) {}
     Source(int fd, const struct stat& before) : fd_(fd), before_(before), buffer_(new char[kBlock]) {}
 
-    inline std::uint64_t offset() const;
-    bool endSeen() const { return endSeen_; }
-    inline void startCopy(std::string* to);
-    inline void endCopy();
+    const char* p = nullptr;  // the next byte
+    const char* e = nullptr;  // the end of the block
+
+    std::uint64_t offset() const { return base_ + static_cast<std::uint64_t>(p - block_); }
+    // The next block, after the parser used up this one: false at the end (of the text, of the
+    // file, at a read error or past the size limit), and after it.
+    bool more();
+    void startCopy(std::string* to) {
+        copy_ = to;
+        copyFrom_ = p;
+    }
+    void endCopy() {
+        copy_->append(copyFrom_, static_cast<std::size_t>(p - copyFrom_));
+        copy_ = nullptr;
+    }
 
     int readError() const { return readError_; }
     bool tooLarge() const { return tooLarge_; }
@@ -117,7 +127,8 @@ class Source {
     template <typename F>
     void scan(std::uint64_t end, F&& f) const {
         if (fd_ < 0) {
-            f(memory_.data(), static_cast<std::size_t>(std::min<std::uint64_t>(end, memory_.size())));
+            f(block_,
+              static_cast<std::size_t>(std::min<std::uint64_t>(end, static_cast<std::uint64_t>(e - block_))));
             return;
         }
         std::unique_ptr<char[]> buf(new char[kBlock]);
@@ -132,20 +143,8 @@ class Source {
     }
 
   private:
-    friend class SourceIterator;
-    // The iterator has used up its block: the next one, or the end (of the text, of the file, at a
-    // read error or at the size limit).
-    inline void next(const SourceIterator* it);
-    // The parser asks for a byte past the iterator's block: false at the end.
-    [[gnu::noinline, gnu::cold]] bool more(const SourceIterator* it);
-    // The parser is done with its iterator: its place is kept.
-    void release(const SourceIterator* it);
-
-    const SourceIterator* live_ = nullptr;  // the parser's iterator, once it has asked for a byte
-    const char* last_ = nullptr;            // its place once the parser is done with it
-    const char* block_ = nullptr;           // where the current block begins
-    std::uint64_t base_ = 0;                // the offset of block_
-    std::string_view memory_;
+    const char* block_ = nullptr;  // where the current block begins
+    std::uint64_t base_ = 0;       // the offset of block_
     int fd_ = -1;
     struct stat before_ {};
     std::unique_ptr<char[]> buffer_;
@@ -157,75 +156,14 @@ class Source {
     const char* copyFrom_ = nullptr;
 };
 
-// The parser's input iterator. Its place in the block is its own (the parser reads a byte with
-// one comparison, as from a pointer); the source is asked only at the end of a block.
-class SourceIterator {
-  public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = char;
-    explicit SourceIterator(Source* s) : s_(s) {}
-    SourceIterator(const SourceIterator&) = default;
-    SourceIterator& operator=(const SourceIterator&) = default;
-    ~SourceIterator() { s_->release(this); }
-    char operator*() const { return *p_; }
-    SourceIterator& operator++() {
-        ++p_;
-        return *this;
+bool Source::more() {
+    if (copy_) copy_->append(copyFrom_, static_cast<std::size_t>(e - copyFrom_));
+    copyFrom_ = e;
+    if (done_) {
+        endSeen_ = true;
+        return false;
     }
-    bool operator==(const SourceIterator&) const { return p_ == e_ && !s_->more(this); }
-    bool operator!=(const SourceIterator&) const { return p_ != e_ || s_->more(this); }
-
-  private:
-    friend class Source;
-    Source* s_;
-    mutable const char* p_ = nullptr;
-    mutable const char* e_ = nullptr;
-};
-
-std::uint64_t Source::offset() const {
-    return base_ + static_cast<std::uint64_t>((live_ ? live_->p_ : last_) - block_);
-}
-
-void Source::release(const SourceIterator* it) {
-    if (live_ != it) return;
-    last_ = it->p_;
-    live_ = nullptr;
-}
-
-void Source::startCopy(std::string* to) {
-    copy_ = to;
-    copyFrom_ = live_->p_;
-}
-
-void Source::endCopy() {
-    copy_->append(copyFrom_, static_cast<std::size_t>(live_->p_ - copyFrom_));
-    copy_ = nullptr;
-}
-
-bool Source::more(const SourceIterator* it) {
-    next(it);
-    if (it->p_ != it->e_) return true;
-    endSeen_ = true;
-    return false;
-}
-
-void Source::next(const SourceIterator* it) {
-    live_ = it;
-    if (copy_) copy_->append(copyFrom_, static_cast<std::size_t>(it->e_ - copyFrom_));
-    base_ += static_cast<std::uint64_t>(it->e_ - block_);
-    block_ = it->p_ = it->e_;
-    copyFrom_ = it->p_;
-    if (done_) return;
-    if (fd_ < 0) {
-        done_ = true;
-        if (base_ > 0 || memory_.empty()) return;
-        block_ = it->p_ = copyFrom_ = memory_.data();
-        it->e_ = it->p_ + memory_.size();
-        return;
-    }
+    base_ += static_cast<std::uint64_t>(e - block_);
     ssize_t got;
     do {
         got = ::read(fd_, buffer_.get(), kBlock);
@@ -234,19 +172,14 @@ void Source::next(const SourceIterator* it) {
     if (got > 0 && base_ + static_cast<std::uint64_t>(got) > static_cast<std::uint64_t>(kScheduleMaxBytes))
         tooLarge_ = true;
     if (got <= 0 || tooLarge_) {
-        done_ = true;
-        return;
+        done_ = endSeen_ = true;
+        block_ = p = e = copyFrom_ = buffer_.get();
+        return false;
     }
-    block_ = it->p_ = copyFrom_ = buffer_.get();
-    it->e_ = it->p_ + got;
+    block_ = p = copyFrom_ = buffer_.get();
+    e = p + got;
+    return true;
 }
-
-// Where a fault is: a byte's offset, or (token) the beginning of the last JSON token that begins
-// before the offset: the name or value just read.
-struct Where {
-    std::uint64_t offset = 0;
-    bool token = false;
-};
 
 // A name or text for a message: at most 60 characters, control characters as "?".
 std::string Quoted(std::string_view name) {
@@ -278,33 +211,85 @@ enum class Key : unsigned char {
     Unit,
     Fields,
     Ticks,
-    Shown
+    Shown,
+    Number,
+    EstimatorPosition,
+    Checker,
+    CheckerPosition,
+    Drawing,
+    Source,
+    Norms,
+    File,
+    Place,
+    Ids,
+    Group,
+    Code,
+    Name
 };
+
+constexpr const char* kKeyNames[] = {"",          "format",
+                                     "version",   "header",
+                                     "rows",      "object",
+                                     "estimator", "date",
+                                     "note",      "mark",
+                                     "unit",      "fields",
+                                     "ticks",     "shown",
+                                     "number",    "estimatorPosition",
+                                     "checker",   "checkerPosition",
+                                     "drawing",   "source",
+                                     "norms",     "file",
+                                     "place",     "ids",
+                                     "group",     "code",
+                                     "name"};
+static_assert(std::size(kKeyNames) == static_cast<std::size_t>(Key::Name) + 1);
+
+std::string_view NameOf(Key k) {
+    return kKeyNames[static_cast<std::size_t>(k)];
+}
 
 Key KeyOf(std::string_view k) {
     switch (k.size()) {
+        case 3:
+            if (k == "ids") return Key::Ids;
+            break;
         case 4:
             if (k == "mark") return Key::Mark;
             if (k == "unit") return Key::Unit;
             if (k == "note") return Key::Note;
             if (k == "rows") return Key::Rows;
             if (k == "date") return Key::Date;
+            if (k == "file") return Key::File;
+            if (k == "code") return Key::Code;
+            if (k == "name") return Key::Name;
             break;
         case 5:
             if (k == "ticks") return Key::Ticks;
             if (k == "shown") return Key::Shown;
+            if (k == "norms") return Key::Norms;
+            if (k == "place") return Key::Place;
+            if (k == "group") return Key::Group;
             break;
         case 6:
             if (k == "fields") return Key::Fields;
             if (k == "format") return Key::Format;
             if (k == "header") return Key::Header;
             if (k == "object") return Key::Object;
+            if (k == "number") return Key::Number;
+            if (k == "source") return Key::Source;
             break;
         case 7:
             if (k == "version") return Key::Version;
+            if (k == "checker") return Key::Checker;
+            if (k == "drawing") return Key::Drawing;
             break;
         case 9:
             if (k == "estimator") return Key::Estimator;
+            break;
+        case 15:
+            if (k == "checkerPosition") return Key::CheckerPosition;
+            break;
+        case 17:
+            if (k == "estimatorPosition") return Key::EstimatorPosition;
             break;
         default:
             break;
@@ -312,20 +297,59 @@ Key KeyOf(std::string_view k) {
     return Key::Other;
 }
 
-// Reads the file straight into the document, event by event, without a tree of the whole file.
-// A value of the wrong type is noted (the first such fault is reported) and read on, so that a
-// file of another format or a newer version is told as such even when its rows look different.
-// A name given twice stops the reading at once.
-class Reader final : public nlohmann::json_sax<Json> {
+// The bytes a JSON text passes without a second look: printable ASCII but the quote and the
+// backslash.
+struct PlainBytes {
+    bool plain[256] = {};
+    constexpr PlainBytes() {
+        for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
+    }
+};
+constexpr PlainBytes kPlain;
+
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
+// Reads the file straight into the document, value by value, without a tree of the whole file: a
+// parser of JSON (RFC 8259, UTF-8 checked in texts) that knows where in the schedule it is. A value
+// of the wrong type is noted (the first such fault is reported) and read on, so that a file of
+// another format or a newer version is told as such even when its rows look different. A name given
+// twice, a value nested too deep or a fault of the JSON itself stops the reading at once.
+class Parser {
   public:
-    Reader(Source* source, const ScheduleRowSink* sink) : source_(source), sink_(sink) {}
+    enum class Stop { None, Syntax, Cut, Fault };
+
+    Parser(Source& in, const ScheduleRowSink* sink) : in_(in), sink_(sink) {}
+
+    void run() {
+        if (in_.p == in_.e && !in_.more()) {
+            cut();
+            return;
+        }
+        // A byte-order mark at the start is passed over.
+        if (static_cast<unsigned char>(*in_.p) == 0xEF) {
+            ++in_.p;
+            if (!byte(0xBB) || !byte(0xBF)) return;
+        }
+        int c = peek();
+        if (c == '{') {
+            ++in_.p;
+            topIsObject = true;
+            if (!top()) return;
+        } else {
+            skipName_.clear();
+            if (!skip(0)) return;
+        }
+        if (peek() >= 0) syntax();  // anything after the document
+    }
+
     Schedule doc;
-    bool syntaxError = false;
-    std::size_t errorByte = 0;
-    std::string fault;  // a name given twice or a value too deep: the reading stopped
-    Where faultAt;
+    Stop stop = Stop::None;
+    std::uint64_t stopAt = 0;
+    std::string fault;  // Stop::Fault: a name given twice, a value too deep
     std::string typeError;
-    Where typeAt;
+    std::uint64_t typeAt = 0;
     bool topIsObject = false;
     bool hasFormat = false;
     std::string format;
@@ -333,412 +357,756 @@ class Reader final : public nlohmann::json_sax<Json> {
     bool versionNumber = false;
     long long version = 0;
 
-    bool null() override { return scalar(false); }
-    bool boolean(bool) override { return scalar(false); }
-    bool number_integer(number_integer_t v) override {
-        if (isVersion()) {
-            versionNumber = true;
-            version = v;
-        }
-        return scalar(true);
-    }
-    bool number_unsigned(number_unsigned_t v) override {
-        if (isVersion()) {
-            versionNumber = true;
-            // A version number past any this program knows when it does not fit.
-            version = v > static_cast<number_unsigned_t>(kUnknownVersion) ? kUnknownVersion
-                                                                          : static_cast<long long>(v);
-        }
-        return scalar(true);
-    }
-    bool number_float(number_float_t, const string_t&) override { return scalar(true); }
-    bool binary(binary_t&) override { return scalar(false); }
+  private:
+    static constexpr long long kUnknownVersion = 1LL << 62;
 
-    bool string(string_t& s) override {
-        if (skip_ > 0) return true;
-        if (copying_) return endCopy(false);
-        if (stack_.empty()) return true;  // a lone text: not a schedule file
-        switch (stack_.back()) {
-            case Ctx::Top:
-                if (key_ == Key::Format) {
-                    hasFormat = true;
-                    format = std::move(s);
-                    return true;
-                }
-                break;
-            case Ctx::Header:
-                if (std::string* slot = headerSlot()) {
-                    *slot = std::move(s);
-                    return true;
-                }
-                break;
-            case Ctx::Row:
-                if (std::string* slot = rowSlot()) {
-                    *slot = std::move(s);
-                    return true;
-                }
-                break;
-            case Ctx::Fields:
-            case Ctx::Shown: {
-                auto& pairs = stack_.back() == Ctx::Fields ? row().fields : row().shown;
-                pairs.emplace_back(std::move(name_), std::move(s));
-                return true;
+    // ---- the bytes
+    // The next byte without taking it; -1 at the end.
+    int look() {
+        if (in_.p == in_.e && !in_.more()) return -1;
+        return static_cast<unsigned char>(*in_.p);
+    }
+    // The next byte after blanks, without taking it; -1 at the end.
+    int peek() {
+        for (;;) {
+            while (in_.p < in_.e) {
+                const char c = *in_.p;
+                if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return static_cast<unsigned char>(c);
+                ++in_.p;
             }
-            case Ctx::Ticks: {
-                const auto& ticks = row().ticks;
-                if (Repeats(names_[stack_.size() - 1], ticks.size(), s,
-                            [&](std::size_t i) -> const std::string& { return ticks[i]; }))
-                    return stop(rowName() + ": флажок " + Quoted(s) + " повторяется в «ticks»");
-                row().ticks.push_back(std::move(s));
-                return true;
-            }
-            default:
-                break;
+            if (!in_.more()) return -1;
         }
-        mistyped({source_->offset(), true});
+    }
+    // The next byte is want: taken; otherwise the reading stops there.
+    bool byte(int want) {
+        const int c = look();
+        if (c != want) return unexpected();
+        ++in_.p;
+        return true;
+    }
+    bool expect(char want) {
+        if (peek() != static_cast<unsigned char>(want)) return unexpected();
+        ++in_.p;
         return true;
     }
 
-    bool key(string_t& k) override {
-        const std::size_t level = stack_.size() - 1;
-        const Ctx ctx = stack_.back();
-        Key kind = Key::Other;
-        bool repeated = false;
-        if (ctx == Ctx::Fields || ctx == Ctx::Shown) {
-            const auto& pairs = ctx == Ctx::Fields ? row().fields : row().shown;
-            repeated = Repeats(names_[level], pairs.size(), k,
-                               [&](std::size_t i) -> const std::string& { return pairs[i].first; });
-        } else if (ctx == Ctx::Skip) {
-            repeated = !names_[level].emplace(k).second;
-        } else {
-            kind = KeyOf(k);
-            // The members this program reads are told apart by a bit each; the others by name.
-            const auto bit = std::uint32_t{1} << static_cast<unsigned>(kind);
-            if (kind == Key::Other) {
-                repeated = !names_[level].emplace(k).second;
-            } else {
-                repeated = (known_[level] & bit) != 0;
-                known_[level] |= bit;
+    // ---- stopping
+    bool unexpected() { return look() < 0 ? cut() : syntax(); }
+    bool syntax() {
+        stop = Stop::Syntax;
+        stopAt = in_.offset();
+        return false;
+    }
+    bool cut() {
+        stop = Stop::Cut;
+        stopAt = in_.offset();
+        return false;
+    }
+    bool refuse(std::uint64_t at, std::string what) {
+        stop = Stop::Fault;
+        stopAt = at;
+        fault = std::move(what);
+        return false;
+    }
+    template <typename Message>
+    void noteType(Message&& message) {
+        if (!typeError.empty()) return;
+        typeError = message();
+        typeAt = in_.offset();
+    }
+
+    // ---- JSON values
+    // A text after its opening quote, its characters appended to out (when not null).
+    bool text(std::string* out) {
+        for (;;) {
+            const char* q = in_.p;
+            while (q < in_.e && kPlain.plain[static_cast<unsigned char>(*q)]) ++q;
+            if (out) out->append(in_.p, static_cast<std::size_t>(q - in_.p));
+            in_.p = q;
+            if (q == in_.e) {
+                if (!in_.more()) return cut();
+                continue;
+            }
+            const auto c = static_cast<unsigned char>(*q);
+            if (c == '"') {
+                ++in_.p;
+                return true;
+            }
+            if (c == '\\') {
+                if (!escape(out)) return false;
+            } else if (c < 0x20) {
+                return syntax();
+            } else if (!utf8(out)) {
+                return false;
             }
         }
-        if (repeated) {
-            std::string what = "имя " + Quoted(k) + " повторяется";
-            switch (ctx) {
-                case Ctx::Header:
-                    what += " в «header»";
+    }
+
+    // One UTF-8 character of two to four bytes, each byte in the ranges of RFC 3629.
+    bool utf8(std::string* out) {
+        const auto b0 = static_cast<unsigned char>(*in_.p);
+        int more = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b0 >= 0xC2 && b0 <= 0xDF) {
+            more = 1;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            more = 2;
+            if (b0 == 0xE0) lo = 0xA0;
+            if (b0 == 0xED) hi = 0x9F;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            more = 3;
+            if (b0 == 0xF0) lo = 0x90;
+            if (b0 == 0xF4) hi = 0x8F;
+        } else {
+            return syntax();
+        }
+        char bytes[4] = {static_cast<char>(b0)};
+        ++in_.p;
+        for (int i = 1; i <= more; ++i) {
+            const int b = look();
+            if (b < lo || b > hi) return unexpected();
+            bytes[i] = static_cast<char>(b);
+            ++in_.p;
+            lo = 0x80;
+            hi = 0xBF;
+        }
+        if (out) out->append(bytes, static_cast<std::size_t>(more + 1));
+        return true;
+    }
+
+    bool hex4(unsigned& value) {
+        value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int c = look();
+            unsigned d;
+            if (c >= '0' && c <= '9')
+                d = static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                d = static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                d = static_cast<unsigned>(c - 'A' + 10);
+            else
+                return unexpected();
+            value = value * 16 + d;
+            ++in_.p;
+        }
+        return true;
+    }
+
+    // An escape after its backslash; a \u pair of surrogates is one character.
+    bool escape(std::string* out) {
+        ++in_.p;
+        const int c = look();
+        char plain = 0;
+        switch (c) {
+            case '"':
+            case '\\':
+            case '/':
+                plain = static_cast<char>(c);
+                break;
+            case 'b':
+                plain = '\b';
+                break;
+            case 'f':
+                plain = '\f';
+                break;
+            case 'n':
+                plain = '\n';
+                break;
+            case 'r':
+                plain = '\r';
+                break;
+            case 't':
+                plain = '\t';
+                break;
+            case 'u':
+                break;
+            default:
+                return unexpected();
+        }
+        ++in_.p;
+        if (plain) {
+            if (out) *out += plain;
+            return true;
+        }
+        unsigned cp;
+        if (!hex4(cp)) return false;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            --in_.p;  // a second half alone: at its last digit
+            return syntax();
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            unsigned low;
+            if (!byte('\\') || !byte('u') || !hex4(low)) return false;
+            if (low < 0xDC00 || low > 0xDFFF) {
+                --in_.p;
+                return syntax();
+            }
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        if (!out) return true;
+        if (cp < 0x80) {
+            *out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *out += static_cast<char>(0xC0 | (cp >> 6));
+            *out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *out += static_cast<char>(0xE0 | (cp >> 12));
+            *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *out += static_cast<char>(0xF0 | (cp >> 18));
+            *out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+        return true;
+    }
+
+    bool literal(const char* word) {
+        for (; *word; ++word)
+            if (!byte(*word)) return false;
+        return true;
+    }
+
+    // A number; integer (when not null) tells whether it is an integer and, if it fits, its value
+    // (at most kUnknownVersion).
+    bool number(bool* integer = nullptr, long long* value = nullptr) {
+        const bool negative = look() == '-';
+        if (negative) ++in_.p;
+        int c = look();
+        std::uint64_t v = 0;
+        bool fits = true;
+        if (c == '0') {
+            ++in_.p;
+        } else if (c >= '1' && c <= '9') {
+            for (; IsDigit(c); c = look()) {
+                const auto d = static_cast<std::uint64_t>(c - '0');
+                if (v > (UINT64_MAX - d) / 10) fits = false;
+                v = v * 10 + d;
+                ++in_.p;
+            }
+        } else {
+            return unexpected();
+        }
+        bool whole = true;
+        if (look() == '.') {
+            whole = false;
+            ++in_.p;
+            if (!IsDigit(look())) return unexpected();
+            while (IsDigit(look())) ++in_.p;
+        }
+        c = look();
+        if (c == 'e' || c == 'E') {
+            whole = false;
+            ++in_.p;
+            c = look();
+            if (c == '+' || c == '-') ++in_.p;
+            if (!IsDigit(look())) return unexpected();
+            while (IsDigit(look())) ++in_.p;
+        }
+        if (integer) {
+            // As the JSON libraries do: an integer that does not fit 64 bits is a floating number.
+            *integer = whole && fits && (!negative || v <= (std::uint64_t{1} << 63));
+            if (*integer)
+                *value = negative                                          ? -1
+                         : v > static_cast<std::uint64_t>(kUnknownVersion) ? kUnknownVersion
+                                                                           : static_cast<long long>(v);
+        }
+        return true;
+    }
+
+    // Members of an object after its '{': member(name) reads the ':' and the value. The name is a
+    // view of the bytes read (or of a buffer) that the next read may end.
+    template <typename Member>
+    bool members(Member&& member) {
+        int c = peek();
+        if (c == '}') {
+            ++in_.p;
+            return true;
+        }
+        for (;;) {
+            if (c != '"') return unexpected();
+            nameAt_ = in_.offset();
+            ++in_.p;
+            std::string_view name;
+            if (!key(name) || !member(name)) return false;
+            c = peek();
+            if (c == ',') {
+                ++in_.p;
+                c = peek();
+            } else if (c == '}') {
+                ++in_.p;
+                return true;
+            } else {
+                return unexpected();
+            }
+        }
+    }
+
+    // Elements of a list after its '['.
+    template <typename Element>
+    bool elements(Element&& element) {
+        int c = peek();
+        if (c == ']') {
+            ++in_.p;
+            return true;
+        }
+        for (;;) {
+            if (!element(c)) return false;
+            c = peek();
+            if (c == ',') {
+                ++in_.p;
+                c = peek();
+            } else if (c == ']') {
+                ++in_.p;
+                return true;
+            } else {
+                return unexpected();
+            }
+        }
+    }
+
+    // A member's name after its quote: most often plain ASCII within the block, seen in place.
+    bool key(std::string_view& name) {
+        const char* q = in_.p;
+        while (q < in_.e && kPlain.plain[static_cast<unsigned char>(*q)]) ++q;
+        if (q < in_.e && *q == '"') {
+            name = std::string_view(in_.p, static_cast<std::size_t>(q - in_.p));
+            in_.p = q + 1;
+            return true;
+        }
+        keyText_.clear();
+        if (!text(&keyText_)) return false;
+        name = keyText_;
+        return true;
+    }
+
+    // Any value, read to its end (an unknown member's, or one of the wrong type), a name given
+    // twice in any of its objects refused; depth: the lists and objects it is inside of.
+    bool skip(std::size_t depth) {
+        const int c = peek();
+        switch (c) {
+            case '"':
+                ++in_.p;
+                return text(nullptr);
+            case '{': {
+                if (depth >= kMaxDepth) return refuse(in_.offset(), "слишком глубокая вложенность значений");
+                ++in_.p;
+                if (skipNames_.size() <= depth) skipNames_.resize(depth + 1);
+                Reset(skipNames_[depth]);
+                return members([&](std::string_view name) {
+                    if (!skipNames_[depth].emplace(name).second) {
+                        std::string what = "имя " + Quoted(name) + " повторяется";
+                        if (!skipName_.empty()) what += " в значении " + Quoted(skipName_);
+                        return refuse(nameAt_, std::move(what));
+                    }
+                    return expect(':') && skip(depth + 1);
+                });
+            }
+            case '[':
+                if (depth >= kMaxDepth) return refuse(in_.offset(), "слишком глубокая вложенность значений");
+                ++in_.p;
+                return elements([&](int) { return skip(depth + 1); });
+            case 't':
+                return literal("true");
+            case 'f':
+                return literal("false");
+            case 'n':
+                return literal("null");
+            default:
+                if (c == '-' || IsDigit(c)) return number();
+                return unexpected();
+        }
+    }
+
+    // A value of the wrong type for the member called owner: noted, then read to its end.
+    template <typename Message>
+    bool mistyped(std::string_view owner, Message&& message) {
+        noteType(message);
+        skipName_.assign(owner);
+        return skip(0);
+    }
+
+    // The value of a member this program reads as a text, into to.
+    template <typename Message>
+    bool textValue(std::string& to, std::string_view owner, Message&& message) {
+        if (peek() != '"') return mistyped(owner, message);
+        ++in_.p;
+        to.clear();
+        return text(&to);
+    }
+
+    // An unknown member (named by unknownName_): its value's text kept as read.
+    bool unknown(UnknownMembers& to) {
+        std::string value;
+        if (peek() < 0) return cut();
+        in_.startCopy(&value);
+        skipName_ = unknownName_;
+        if (!skip(0)) return false;
+        in_.endCopy();
+        to.emplace_back(std::move(unknownName_), std::move(value));
+        return true;
+    }
+
+    // A name seen twice in an object: the program's own members by a bit each, the others by name
+    // (their name then kept in unknownName_ for the value).
+    bool repeated(std::uint32_t& known, NameSet& others, Key k, std::string_view name) {
+        if (k != Key::Other) {
+            const auto bit = std::uint32_t{1} << static_cast<unsigned>(k);
+            const bool twice = (known & bit) != 0;
+            known |= bit;
+            return twice;
+        }
+        unknownName_.assign(name);
+        return !others.emplace(name).second;
+    }
+
+    // ---- the schedule
+    bool top() {
+        std::uint32_t known = 0;
+        NameSet others;
+        return members([&](std::string_view name) {
+            Key k = KeyOf(name);
+            if (k != Key::Format && k != Key::Version && k != Key::Header && k != Key::Rows &&
+                k != Key::Norms)
+                k = Key::Other;
+            if (repeated(known, others, k, name))
+                return refuse(nameAt_, "имя " + Quoted(name) + " повторяется");
+            if (!expect(':')) return false;
+            const int c = peek();
+            switch (k) {
+                case Key::Format:
+                    hasFormat = c == '"';
+                    return textValue(format, "format", [] { return "«format» должен быть текстом"; });
+                case Key::Version:
+                    return versionValue();
+                case Key::Header:
+                    if (c != '{') return mistyped("header", [] { return "«header» должен быть объектом"; });
+                    ++in_.p;
+                    return header();
+                case Key::Rows:
+                    if (c != '[') return mistyped("rows", [] { return "«rows» должен быть списком"; });
+                    ++in_.p;
+                    return rows();
+                case Key::Norms:
+                    if (c != '[') return mistyped("norms", [] { return "«norms» должен быть списком"; });
+                    ++in_.p;
+                    return norms();
+                default:
+                    return unknown(doc.unknown);
+            }
+        });
+    }
+
+    // Any scalar counts as a version given (a text or a fraction is then no version number); a list
+    // or an object does not.
+    bool versionValue() {
+        const int c = peek();
+        if (c == '-' || IsDigit(c)) {
+            hasVersion = true;
+            return number(&versionNumber, &version);
+        }
+        hasVersion = c == '"' || c == 't' || c == 'f' || c == 'n';
+        skipName_ = "version";
+        return skip(0);
+    }
+
+    bool header() {
+        std::uint32_t known = 0;
+        NameSet others;
+        ScheduleHeader& h = doc.header;
+        return members([&](std::string_view name) {
+            const Key k = KeyOf(name);
+            std::string* slot = nullptr;
+            switch (k) {
+                case Key::Object:
+                    slot = &h.object;
                     break;
-                case Ctx::Row:
-                    what = rowName() + ": " + what;
+                case Key::Estimator:
+                    slot = &h.estimator;
                     break;
-                case Ctx::Fields:
-                case Ctx::Shown:
-                    what = rowName() + ": " + what + (ctx == Ctx::Fields ? " в «fields»" : " в «shown»");
+                case Key::Date:
+                    slot = &h.date;
                     break;
-                case Ctx::Skip:
-                    if (!skipName_.empty()) what += " в значении " + Quoted(skipName_);
+                case Key::Note:
+                    slot = &h.note;
+                    break;
+                case Key::Number:
+                    slot = &h.number;
+                    break;
+                case Key::EstimatorPosition:
+                    slot = &h.estimatorPosition;
+                    break;
+                case Key::Checker:
+                    slot = &h.checker;
+                    break;
+                case Key::CheckerPosition:
+                    slot = &h.checkerPosition;
                     break;
                 default:
                     break;
             }
-            return stop(std::move(what));
-        }
-        if (skip_ > 0) return true;
-        key_ = kind;
-        UnknownMembers* unknown = nullptr;
-        switch (ctx) {
-            case Ctx::Fields:
-            case Ctx::Shown:
-                name_ = std::move(k);
-                return true;
-            case Ctx::Top:
-                if (kind != Key::Format && kind != Key::Version && kind != Key::Header && kind != Key::Rows)
-                    unknown = &doc.unknown;
-                break;
-            case Ctx::Header:
-                if (!headerSlot()) unknown = &doc.header.unknown;
-                break;
-            case Ctx::Row:
-                if (!rowSlot() && kind != Key::Fields && kind != Key::Shown && kind != Key::Ticks)
-                    unknown = &row().unknown;
-                break;
-            default:
-                break;
-        }
-        name_ = std::move(k);
-        if (unknown) {
-            // The value's text is copied from here (just after the name) to its end.
-            copying_ = true;
-            copyTo_ = unknown;
-            copyKey_ = name_;
-            copied_.clear();
-            source_->startCopy(&copied_);
-        }
-        return true;
+            if (repeated(known, others, slot ? k : Key::Other, name))
+                return refuse(nameAt_, "имя " + Quoted(name) + " повторяется в «header»");
+            if (!expect(':')) return false;
+            if (!slot) return unknown(h.unknown);
+            return textValue(*slot, NameOf(k), [&] {
+                return "«" + std::string(NameOf(k)) + "» в «header» должен быть текстом";
+            });
+        });
     }
 
-    bool start_object(std::size_t) override {
-        if (skip_ > 0 || copying_) return openSkip();
-        if (stack_.empty()) {
-            topIsObject = true;
-            return push(Ctx::Top);
-        }
-        switch (stack_.back()) {
-            case Ctx::Top:
-                if (key_ == Key::Header) return push(Ctx::Header);
-                break;
-            case Ctx::Rows:
-                doc.rows.emplace_back();
-                ++rowsSeen_;
-                return push(Ctx::Row);
-            case Ctx::Row:
-                if (key_ == Key::Fields) return push(Ctx::Fields);
-                if (key_ == Key::Shown) return push(Ctx::Shown);
-                break;
-            default:
-                break;
-        }
-        mistyped({source_->offset(), true});
-        return openSkip();
-    }
-
-    bool start_array(std::size_t) override {
-        if (skip_ > 0 || copying_ || stack_.empty()) return openSkip();
-        if (stack_.back() == Ctx::Top && key_ == Key::Rows) return push(Ctx::Rows);
-        if (stack_.back() == Ctx::Row && key_ == Key::Ticks) return push(Ctx::Ticks);
-        mistyped({source_->offset(), true});
-        return openSkip();
-    }
-
-    bool end_object() override { return close(); }
-    bool end_array() override { return close(); }
-
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-        syntaxError = true;
-        errorByte = position;
-        return false;
-    }
-
-  private:
-    // Skip: a value read to its end, an unknown member's (its text copied) or a mistyped one.
-    enum class Ctx { Top, Header, Rows, Row, Fields, Shown, Ticks, Skip };
-    static constexpr long long kUnknownVersion = 1LL << 62;
-
-    bool isVersion() const {
-        return skip_ == 0 && !copying_ && !stack_.empty() && stack_.back() == Ctx::Top &&
-               key_ == Key::Version;
-    }
-    bool push(Ctx c) {
-        stack_.push_back(c);
-        if (names_.size() < stack_.size()) {
-            names_.emplace_back();
-            known_.push_back(0);
-        }
-        Reset(names_[stack_.size() - 1]);
-        known_[stack_.size() - 1] = 0;
-        return true;
-    }
-    bool openSkip() {
-        if (skip_ >= kMaxDepth) return stop("слишком глубокая вложенность значений");
-        if (skip_ == 0) skipName_ = stack_.empty() || stack_.back() == Ctx::Rows ? std::string() : name_;
-        ++skip_;
-        return push(Ctx::Skip);
-    }
-    bool stop(std::string what) {
-        fault = std::move(what);
-        faultAt = {source_->offset(), true};
-        return false;
-    }
-    ScheduleRow& row() { return doc.rows.back(); }
     std::string rowName() const { return "ряд " + std::to_string(rowsSeen_); }
 
-    std::string* headerSlot() {
-        ScheduleHeader& h = doc.header;
-        switch (key_) {
-            case Key::Object:
-                return &h.object;
-            case Key::Estimator:
-                return &h.estimator;
-            case Key::Date:
-                return &h.date;
-            case Key::Note:
-                return &h.note;
-            default:
-                return nullptr;
-        }
-    }
-    std::string* rowSlot() {
-        switch (key_) {
-            case Key::Mark:
-                return &row().mark;
-            case Key::Unit:
-                return &row().unit;
-            case Key::Note:
-                return &row().note;
-            default:
-                return nullptr;
-        }
-    }
-
-    void noteType(Where at, std::string what) {
-        if (!typeError.empty()) return;
-        typeError = std::move(what);
-        typeAt = at;
-    }
-
-    // A value of a known member that has the wrong type (read on to its end by the caller).
-    void mistyped(Where at) {
-        switch (stack_.back()) {
-            case Ctx::Top:
-                if (key_ == Key::Format) noteType(at, "«format» должен быть текстом");
-                if (key_ == Key::Header) noteType(at, "«header» должен быть объектом");
-                if (key_ == Key::Rows) noteType(at, "«rows» должен быть списком");
-                return;  // a "version" that is no number is told after the format
-            case Ctx::Header:
-                noteType(at, "«" + name_ + "» в «header» должен быть текстом");
-                return;
-            case Ctx::Rows:
-                noteType(at, "элемент " + std::to_string(rowsSeen_ + 1) + " в «rows» должен быть объектом");
-                return;
-            case Ctx::Row:
-                if (key_ == Key::Fields || key_ == Key::Shown)
-                    noteType(at, rowName() + ": «" + name_ + "» должен быть объектом");
-                else if (key_ == Key::Ticks)
-                    noteType(at, rowName() + ": «ticks» должен быть списком");
-                else
-                    noteType(at, rowName() + ": «" + name_ + "» должен быть текстом");
-                return;
-            case Ctx::Fields:
-            case Ctx::Shown:
-                noteType(at, rowName() + ": значение " + Quoted(name_) + " должно быть текстом");
-                return;
-            case Ctx::Ticks:
-                noteType(at, rowName() + ": элементы «ticks» должны быть текстом");
-                return;
-            case Ctx::Skip:
-                return;
-        }
-    }
-
-    bool scalar(bool number) {
-        if (skip_ > 0) return true;
-        if (copying_) return endCopy(number);
-        if (stack_.empty()) return true;  // a lone value: not a schedule file
-        if (stack_.back() == Ctx::Top && key_ == Key::Version) {
-            hasVersion = true;
+    bool rows() {
+        return elements([&](int c) {
+            if (c != '{') {
+                skipName_.clear();
+                noteType([&] {
+                    return "элемент " + std::to_string(rowsSeen_ + 1) + " в «rows» должен быть объектом";
+                });
+                return skip(0);
+            }
+            ++in_.p;
+            ++rowsSeen_;
+            if (!sink_) return row(doc.rows.emplace_back());
+            Clear(next_);
+            if (!row(next_)) return false;
+            (*sink_)(next_);
             return true;
-        }
-        // A number is known to have ended only at the byte after it.
-        const std::uint64_t at = source_->offset();
-        mistyped({number && !source_->endSeen() && at > 0 ? at - 1 : at, true});
-        return true;
+        });
     }
 
-    // The unknown member's value is whole: its text is the copy without the ':' and the blanks
-    // before it (and, for a number, without the byte after it).
-    bool endCopy(bool number) {
-        source_->endCopy();
-        copying_ = false;
-        std::size_t from = 0;
-        while (from < copied_.size() && (IsBlank(copied_[from]) || copied_[from] == ':')) ++from;
-        std::size_t to = copied_.size();
-        if (number) {
-            to = from;
-            while (to < copied_.size() && copied_[to] != '\0' && std::strchr("+-.0123456789eE", copied_[to]))
-                ++to;
-        }
-        copyTo_->emplace_back(std::move(copyKey_), copied_.substr(from, to - from));
-        return true;
+    // Empties a row for the next one, its lists keeping their room.
+    static void Clear(ScheduleRow& r) {
+        r.mark.clear();
+        r.unit.clear();
+        r.fields.clear();
+        r.ticks.clear();
+        r.note.clear();
+        r.shown.clear();
+        r.drawing.clear();
+        r.source.file.clear();
+        r.source.place.clear();
+        r.source.ids.clear();
+        r.source.unknown.clear();
+        r.unknown.clear();
     }
-    static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-    bool close() {
-        if (skip_ > 0) {
-            --skip_;
-            stack_.pop_back();
-            if (skip_ == 0 && copying_) return endCopy(false);
+    bool row(ScheduleRow& r) {
+        std::uint32_t known = 0;
+        Reset(rowOthers_);
+        return members([&](std::string_view name) {
+            Key k = KeyOf(name);
+            std::string* slot = nullptr;
+            switch (k) {
+                case Key::Mark:
+                    slot = &r.mark;
+                    break;
+                case Key::Unit:
+                    slot = &r.unit;
+                    break;
+                case Key::Note:
+                    slot = &r.note;
+                    break;
+                case Key::Drawing:
+                    slot = &r.drawing;
+                    break;
+                case Key::Fields:
+                case Key::Shown:
+                case Key::Ticks:
+                case Key::Source:
+                    break;
+                default:
+                    k = Key::Other;
+                    break;
+            }
+            if (repeated(known, rowOthers_, k, name))
+                return refuse(nameAt_, rowName() + ": имя " + Quoted(name) + " повторяется");
+            if (!expect(':')) return false;
+            const int c = peek();
+            switch (k) {
+                case Key::Fields:
+                case Key::Shown:
+                    if (c != '{')
+                        return mistyped(NameOf(k), [&] {
+                            return rowName() + ": «" + std::string(NameOf(k)) + "» должен быть объектом";
+                        });
+                    ++in_.p;
+                    return pairs(k == Key::Fields ? r.fields : r.shown, k);
+                case Key::Ticks:
+                    if (c != '[')
+                        return mistyped("ticks", [&] { return rowName() + ": «ticks» должен быть списком"; });
+                    ++in_.p;
+                    return ticks(r.ticks);
+                case Key::Source:
+                    if (c != '{')
+                        return mistyped("source",
+                                        [&] { return rowName() + ": «source» должен быть объектом"; });
+                    ++in_.p;
+                    return source(r.source);
+                case Key::Other:
+                    return unknown(r.unknown);
+                default:
+                    return textValue(*slot, NameOf(k), [&] {
+                        return rowName() + ": «" + std::string(NameOf(k)) + "» должен быть текстом";
+                    });
+            }
+        });
+    }
+
+    // A row's fields or stored values: name -> text, each name once.
+    bool pairs(std::vector<std::pair<std::string, std::string>>& to, Key which) {
+        NameSet& many = which == Key::Fields ? fieldNames_ : shownNames_;
+        Reset(many);
+        return members([&](std::string_view name) {
+            if (Repeats(many, to.size(), name,
+                        [&](std::size_t i) -> const std::string& { return to[i].first; }))
+                return refuse(nameAt_, rowName() + ": имя " + Quoted(name) + " повторяется в «" +
+                                           std::string(NameOf(which)) + "»");
+            pairName_.assign(name);
+            if (!expect(':')) return false;
+            if (peek() != '"')
+                return mistyped(pairName_, [&] {
+                    return rowName() + ": значение " + Quoted(pairName_) + " должно быть текстом";
+                });
+            ++in_.p;
+            to.emplace_back(std::move(pairName_), std::string());
+            return text(&to.back().second);
+        });
+    }
+
+    bool ticks(std::vector<std::string>& to) {
+        Reset(tickNames_);
+        return elements([&](int c) {
+            if (c != '"')
+                return mistyped("ticks",
+                                [&] { return rowName() + ": элементы «ticks» должны быть текстом"; });
+            const std::uint64_t at = in_.offset();
+            ++in_.p;
+            std::string& tick = to.emplace_back();
+            if (!text(&tick)) return false;
+            if (Repeats(tickNames_, to.size() - 1, tick,
+                        [&](std::size_t i) -> const std::string& { return to[i]; }))
+                return refuse(at, rowName() + ": флажок " + Quoted(tick) + " повторяется в «ticks»");
             return true;
-        }
-        if (sink_ && stack_.back() == Ctx::Row) {
-            (*sink_)(doc.rows.back());
-            doc.rows.pop_back();
-        }
-        stack_.pop_back();
-        return true;
+        });
     }
 
-    Source* source_;
+    bool source(RowSource& s) {
+        std::uint32_t known = 0;
+        NameSet others;
+        return members([&](std::string_view name) {
+            Key k = KeyOf(name);
+            if (k != Key::File && k != Key::Place && k != Key::Ids) k = Key::Other;
+            if (repeated(known, others, k, name))
+                return refuse(nameAt_, rowName() + ": имя " + Quoted(name) + " повторяется в «source»");
+            if (!expect(':')) return false;
+            if (k == Key::Other) return unknown(s.unknown);
+            if (k == Key::Ids) {
+                if (peek() != '[')
+                    return mistyped("ids",
+                                    [&] { return rowName() + ": «ids» в «source» должен быть списком"; });
+                ++in_.p;
+                return elements([&](int c) {
+                    if (c != '"')
+                        return mistyped("ids", [&] {
+                            return rowName() + ": элементы «ids» в «source» должны быть текстом";
+                        });
+                    ++in_.p;
+                    return text(&s.ids.emplace_back());
+                });
+            }
+            return textValue(k == Key::File ? s.file : s.place, NameOf(k), [&] {
+                return rowName() + ": «" + std::string(NameOf(k)) + "» в «source» должен быть текстом";
+            });
+        });
+    }
+
+    std::string normName() const { return "норма " + std::to_string(normsSeen_) + " в «norms»"; }
+
+    bool norms() {
+        NameSet groups;
+        return elements([&](int c) {
+            if (c != '{') {
+                skipName_.clear();
+                noteType([&] {
+                    return "элемент " + std::to_string(normsSeen_ + 1) + " в «norms» должен быть объектом";
+                });
+                return skip(0);
+            }
+            ++in_.p;
+            ++normsSeen_;
+            GroupNorm& n = doc.norms.emplace_back();
+            if (!norm(n)) return false;
+            // A norm without a group is one of the group "" (as it is written back).
+            if (!groups.emplace(n.group).second)
+                return refuse(in_.offset() - 1,
+                              normName() + ": группа " + Quoted(n.group) + " уже есть в «norms»");
+            return true;
+        });
+    }
+
+    bool norm(GroupNorm& n) {
+        std::uint32_t known = 0;
+        NameSet others;
+        return members([&](std::string_view name) {
+            const Key k = KeyOf(name);
+            std::string* slot = k == Key::Group  ? &n.group
+                                : k == Key::Code ? &n.code
+                                : k == Key::Name ? &n.name
+                                : k == Key::Unit ? &n.unit
+                                                 : nullptr;
+            if (repeated(known, others, slot ? k : Key::Other, name))
+                return refuse(nameAt_, normName() + ": имя " + Quoted(name) + " повторяется");
+            if (!expect(':')) return false;
+            if (!slot) return unknown(n.unknown);
+            return textValue(*slot, NameOf(k), [&] {
+                return normName() + ": «" + std::string(NameOf(k)) + "» должен быть текстом";
+            });
+        });
+    }
+
+    Source& in_;
     const ScheduleRowSink* sink_;
+    ScheduleRow next_;  // with a sink: the row being read
     std::size_t rowsSeen_ = 0;
-    std::vector<Ctx> stack_;
-    std::vector<NameSet> names_;        // per level of the stack: the names no scan finds
-    std::vector<std::uint32_t> known_;  // per level: the members this program reads, met so far
-    Key key_ = Key::Other;              // the member whose value comes next
-    std::string name_;                  // its name
-    std::size_t skip_ = 0;              // how many of the innermost levels are Skip
-    std::string skipName_;              // the member whose value they are (empty: a list's element)
-    bool copying_ = false;              // an unknown member's value is being copied
-    UnknownMembers* copyTo_ = nullptr;
-    std::string copyKey_;
-    std::string copied_;
+    std::size_t normsSeen_ = 0;
+    std::uint64_t nameAt_ = 0;        // where the last name read begins
+    std::string keyText_;             // a name that is not seen in place
+    std::string unknownName_;         // the unknown member whose value comes next
+    std::string pairName_;            // the field or stored value whose text comes next
+    std::string skipName_;            // the member whose value is read past (empty: a list's element)
+    std::vector<NameSet> skipNames_;  // per depth of a value read past: its names
+    NameSet rowOthers_, fieldNames_, shownNames_, tickNames_;
 };
 
-// Line and column (1-based, the column in characters) of a fault, and the character at an exact
-// offset (empty for a token's beginning), from a second read of the text up to it.
+// Line and column (1-based, the column in characters) of an offset, and the character there,
+// from a second read of the text up to it.
 struct Located {
     int line = 1;
     int column = 1;
     std::string character;
 };
 
-Located Locate(const Source& source, Where where) {
+Located Locate(const Source& source, std::uint64_t offset) {
     Located at;
-    int line = 1, column = 1;
-    bool inString = false, escaped = false, inWord = false;
     std::uint64_t pos = 0;
     std::string character;  // the bytes from the offset on, up to one UTF-8 character
-    source.scan(where.offset + (where.token ? 0 : 4), [&](const char* bytes, std::size_t n) {
+    source.scan(offset + 4, [&](const char* bytes, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i, ++pos) {
             const char c = bytes[i];
-            if (pos >= where.offset) {
+            if (pos >= offset) {
                 character += c;
-                continue;
-            }
-            bool begins = false;
-            if (inString) {
-                if (escaped)
-                    escaped = false;
-                else if (c == '\\')
-                    escaped = true;
-                else if (c == '"')
-                    inString = false;
-            } else if (c == '"') {
-                begins = true;
-                inString = true;
-                inWord = false;
-            } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-                inWord = false;
-            } else if (c != '\0' && std::strchr("{}[],:", c)) {
-                begins = true;
-                inWord = false;
-            } else {
-                begins = !inWord;
-                inWord = true;
-            }
-            if (begins) {
-                at.line = line;
-                at.column = column;
-            }
-            if (c == '\n') {
-                ++line;
-                column = 1;
+            } else if (c == '\n') {
+                ++at.line;
+                at.column = 1;
             } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-                ++column;
+                ++at.column;
             }
         }
     });
-    if (where.token) return at;
-    at.line = line;
-    at.column = column;
     // The character at the offset, quoted, or what it is when it cannot be shown.
     if (character.empty()) return at;
     const auto b = static_cast<unsigned char>(character[0]);
@@ -755,14 +1123,16 @@ Located Locate(const Source& source, Where where) {
     return at;
 }
 
-ScheduleRead Damaged(const Source& source, Where where, const std::string& what) {
+// what: the fault; unexpected: the character at the offset is the fault.
+ScheduleRead Damaged(const Source& source, std::uint64_t offset, const std::string& what,
+                     bool unexpected = false) {
     ScheduleRead out;
     out.status = ScheduleRead::Status::Damaged;
-    const Located at = Locate(source, where);
+    const Located at = Locate(source, offset);
     out.line = at.line;
     out.column = at.column;
     out.error = "строка " + std::to_string(out.line) + ", столбец " + std::to_string(out.column) +
-                ": файл поврежден: " + what;
+                ": файл поврежден: " + what + (unexpected ? at.character : std::string());
     return out;
 }
 
@@ -774,8 +1144,8 @@ ScheduleRead Unreadable(std::string what) {
 }
 
 ScheduleRead Read(Source& source, const ScheduleRowSink* sink) {
-    Reader reader(&source, sink);
-    const bool parsed = Json::sax_parse(SourceIterator(&source), SourceIterator(&source), &reader);
+    Parser parser(source, sink);
+    parser.run();
     if (source.readError() != 0)
         return Unreadable("файл не читается: " + SystemErrorText(source.readError()));
     if (source.tooLarge())
@@ -784,45 +1154,39 @@ ScheduleRead Read(Source& source, const ScheduleRowSink* sink) {
     if (source.changed())
         return Unreadable(
             "файл изменился, пока его читали; откройте его еще раз, когда запись в него закончится");
-    if (reader.syntaxError) {
-        // nlohmann counts the bytes read, the faulty one included.
-        const std::uint64_t at = reader.errorByte > 0 ? reader.errorByte - 1 : 0;
-        if (source.endSeen() && at >= source.offset()) return Damaged(source, {at, false}, "файл оборван");
-        const Located c = Locate(source, {at, false});
-        return Damaged(source, {at, false}, "ошибка в записи JSON: неожиданный символ " + c.character);
-    }
-    if (!reader.fault.empty()) return Damaged(source, reader.faultAt, reader.fault);
-    if (!parsed) return Damaged(source, {source.offset(), false}, "файл не читается");
-    // The parser takes a zero byte for the end of the text: whatever follows it is refused as
-    // anything else after the document is.
-    if (!source.endSeen()) {
-        const std::uint64_t at = source.offset() - 1;
-        return Damaged(source, {at, false},
-                       "ошибка в записи JSON: неожиданный символ " + Locate(source, {at, false}).character);
+    switch (parser.stop) {
+        case Parser::Stop::Cut:
+            return Damaged(source, parser.stopAt, "файл оборван");
+        case Parser::Stop::Syntax:
+            return Damaged(source, parser.stopAt, "ошибка в записи JSON: неожиданный символ ", true);
+        case Parser::Stop::Fault:
+            return Damaged(source, parser.stopAt, parser.fault);
+        case Parser::Stop::None:
+            break;
     }
     ScheduleRead out;
-    if (!reader.topIsObject || !reader.hasFormat || reader.format != kScheduleFormat) {
+    if (!parser.topIsObject || !parser.hasFormat || parser.format != kScheduleFormat) {
         out.status = ScheduleRead::Status::Foreign;
         out.error =
             "это не файл ведомости окраски: нет «\"format\": \"" + std::string(kScheduleFormat) + "\"»";
         return out;
     }
-    if (!reader.hasVersion || !reader.versionNumber || reader.version < 1) {
+    if (!parser.hasVersion || !parser.versionNumber || parser.version < 1) {
         out.status = ScheduleRead::Status::Damaged;
         out.error = "нет номера версии файла («version»: целое число от 1)";
         return out;
     }
-    if (reader.version > kScheduleVersion) {
+    if (parser.version > kScheduleVersion) {
         out.status = ScheduleRead::Status::Newer;
         out.error = "файл записан более новой версией программы (версия файла " +
-                    (reader.version >= (1LL << 62) ? std::string("больше известных")
-                                                   : std::to_string(reader.version)) +
+                    (parser.version >= (1LL << 62) ? std::string("больше известных")
+                                                   : std::to_string(parser.version)) +
                     ", эта программа читает версию " + std::to_string(kScheduleVersion) +
                     "); откройте его в новой версии";
         return out;
     }
-    if (!reader.typeError.empty()) return Damaged(source, reader.typeAt, reader.typeError);
-    out.schedule = std::move(reader.doc);
+    if (!parser.typeError.empty()) return Damaged(source, parser.typeAt, parser.typeError);
+    out.schedule = std::move(parser.doc);
     return out;
 }
 
@@ -900,6 +1264,13 @@ void PutUnknown(std::string& out, const UnknownMembers& unknown, std::initialize
     }
 }
 
+// A member of the program's own that is written only when it holds a text (prefix: ",\"name\":").
+void PutIfAny(std::string& out, const char* prefix, const std::string& text) {
+    if (text.empty()) return;
+    out += prefix;
+    PutText(out, text);
+}
+
 // {"name":"text",...}, each name once (the first of a name).
 void PutPairs(std::string& out, const std::vector<std::pair<std::string, std::string>>& pairs,
               NameSet& scratch) {
@@ -936,7 +1307,14 @@ std::string WriteSchedule(const Schedule& s) {
     PutText(out, h.date);
     out += ",\"note\":";
     PutText(out, h.note);
-    PutUnknown(out, h.unknown, {"object", "estimator", "date", "note"}, scratch, ",", ":");
+    PutIfAny(out, ",\"number\":", h.number);
+    PutIfAny(out, ",\"estimatorPosition\":", h.estimatorPosition);
+    PutIfAny(out, ",\"checker\":", h.checker);
+    PutIfAny(out, ",\"checkerPosition\":", h.checkerPosition);
+    PutUnknown(
+        out, h.unknown,
+        {"object", "estimator", "date", "note", "number", "estimatorPosition", "checker", "checkerPosition"},
+        scratch, ",", ":");
     out += "},\n\"rows\": [";
     for (std::size_t i = 0; i < s.rows.size(); ++i) {
         const ScheduleRow& r = s.rows[i];
@@ -961,11 +1339,52 @@ std::string WriteSchedule(const Schedule& s) {
         PutText(out, r.note);
         out += ",\"shown\":";
         PutPairs(out, r.shown, scratch);
-        PutUnknown(out, r.unknown, {"mark", "unit", "fields", "ticks", "note", "shown"}, scratch, ",", ":");
+        PutIfAny(out, ",\"drawing\":", r.drawing);
+        if (!r.source.empty() || !r.source.unknown.empty()) {
+            const RowSource& src = r.source;
+            // Each member only when it holds something; the comma before the first one dropped.
+            std::string members;
+            PutIfAny(members, ",\"file\":", src.file);
+            PutIfAny(members, ",\"place\":", src.place);
+            if (!src.ids.empty()) {
+                members += ",\"ids\":[";
+                for (std::size_t k = 0; k < src.ids.size(); ++k) {
+                    if (k) members += ',';
+                    PutText(members, src.ids[k]);
+                }
+                members += ']';
+            }
+            PutUnknown(members, src.unknown, {"file", "place", "ids"}, scratch, ",", ":");
+            out += ",\"source\":{";
+            if (!members.empty()) out.append(members, 1, std::string::npos);
+            out += '}';
+        }
+        PutUnknown(out, r.unknown, {"mark", "unit", "fields", "ticks", "note", "shown", "drawing", "source"},
+                   scratch, ",", ":");
         out += '}';
     }
     out += s.rows.empty() ? "]" : "\n]";
-    PutUnknown(out, s.unknown, {"format", "version", "header", "rows"}, scratch, ",\n", ": ");
+    if (!s.norms.empty()) {
+        // One norm a group, the first, as the reader takes no second.
+        NameSet groups;
+        out += ",\n\"norms\": [";
+        for (std::size_t i = 0; i < s.norms.size(); ++i) {
+            const GroupNorm& n = s.norms[i];
+            if (!groups.emplace(n.group).second) continue;
+            out += groups.size() > 1 ? ",\n {\"group\":" : "\n {\"group\":";
+            PutText(out, n.group);
+            out += ",\"code\":";
+            PutText(out, n.code);
+            out += ",\"name\":";
+            PutText(out, n.name);
+            out += ",\"unit\":";
+            PutText(out, n.unit);
+            PutUnknown(out, n.unknown, {"group", "code", "name", "unit"}, scratch, ",", ":");
+            out += '}';
+        }
+        out += "\n]";
+    }
+    PutUnknown(out, s.unknown, {"format", "version", "header", "rows", "norms"}, scratch, ",\n", ": ");
     out += "\n}\n";
     return out;
 }

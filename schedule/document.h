@@ -115,8 +115,10 @@ ScheduleRead ReadScheduleFile(const std::string& path);
 using ScheduleRowSink = std::function<void(ScheduleRow&)>;
 ScheduleRead ReadScheduleFile(const std::string& path, const ScheduleRowSink& sink);
 
-// The file's text: UTF-8 JSON with "format", "version", "header", "rows" and every unknown
-// member that was read, as its text. A name is written once per object: the program's own
+// The file's text: UTF-8 JSON with "format", "version", "header", "rows", "norms" and every
+// unknown member that was read, as its text. A member that holds nothing (a header's number, a
+// row's drawing or source, the norms) is left out, so a file without them is written as before;
+// a norm of a group already written is left out. A name is written once per object: the program's own
 // members first, then the first of the unknown members of a name (and of the fields of a row).
 // No number in it depends on the process's locale. The caller writes it.
 std::string WriteSchedule(const Schedule& schedule);

@@ -65,6 +65,10 @@ class TestSchedule : public QObject {
     void unknownMembersByteForByte_data();
     void unknownMembersByteForByte();
     void namesWrittenOnce();
+    void exchangeMembers_data();
+    void exchangeMembers();
+    void exchangeMembersRefused_data();
+    void exchangeMembersRefused();
     void flaggedRows_data();
     void flaggedRows();
     void storedShownDiffers();
@@ -193,8 +197,15 @@ void TestSchedule::hundredths() {
 
 void TestSchedule::roundTrip() {
     Schedule s;
-    s.header = {
-        "Жилой дом, ул. Садовая, 5", "Иванов И. И.", "17.12.2026", "Этаж 1; \"черновик\"\nвторая строка", {}};
+    s.header = {"Жилой дом, ул. Садовая, 5",
+                "Иванов И. И.",
+                "17.12.2026",
+                "Этаж 1; \"черновик\"\nвторая строка",
+                {},
+                {},
+                {},
+                {},
+                {}};
     s.rows.push_back(Row("ОК-1, кухня", "oknarazdvizh", {{"Edit2", "1,5*1,2*14"}, {"Edit3", "2"}},
                          {"CheckBox1", "CheckBox4"}));
     s.rows.push_back(Row("Т-1", "kalkulyat61", {{"Edit3", "57"}, {"Edit1", "12,5"}, {"Edit4", ""}}));
@@ -489,6 +500,121 @@ void TestSchedule::unknownMembersByteForByte() {
     const ScheduleRead again = ReadSchedule(written);
     QVERIFY2(again.ok(), again.error.c_str());
     QCOMPARE(Q(WriteSchedule(again.schedule)), Q(written));
+}
+
+// The members the exchange files need: written only when they hold something (a file without them
+// reads and writes back byte for byte), read back as written, with unknown members inside a row's
+// source and a norm kept, and a norm of a group this program does not know kept as it is.
+void TestSchedule::exchangeMembers_data() {
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray head = "{\n\"format\": \"paintcalc-schedule\",\n\"version\": 1,\n";
+    QTest::newRow("without them: as before")
+        << head +
+               "\"header\": {\"object\":\"Дом\",\"estimator\":\"\",\"date\":\"\",\"note\":\"\"},\n\"rows\": "
+               "[\n "
+               "{\"mark\":\"М-1\",\"unit\":\"moika\",\"fields\":{\"Edit2\":\"1\"},\"ticks\":[],\"note\":\"\","
+               "\"shown\":{}}\n]\n}\n";
+    QTest::newRow("all of them")
+        << head +
+               "\"header\": {\"object\":\"Дом\",\"estimator\":\"Иванов\",\"date\":\"\",\"note\":\"\","
+               "\"number\":\"12-ВО\",\"estimatorPosition\":\"сметчик\",\"checker\":\"Петров\","
+               "\"checkerPosition\":\"главный инженер\"},\n\"rows\": [\n "
+               "{\"mark\":\"ОК-1\",\"unit\":\"oknarazdvizh\",\"fields\":{},\"ticks\":[],\"note\":\"\","
+               "\"shown\":{},"
+               "\"drawing\":\"АР-3, лист 2\",\"source\":{\"file\":\"окна.csv\",\"place\":\"строка 12\","
+               "\"ids\":[\"2O2Fr$t4X7Zf8NOew3FLOH\",\"1hOSvn6df7F8_7GcBWlRGQ\"],\"layer\":[1, 2.50]}},\n "
+               "{\"mark\":\"ОК-2\",\"unit\":\"oknarazdvizh\",\"fields\":{},\"ticks\":[],\"note\":\"\","
+               "\"shown\":{},"
+               "\"source\":{\"ids\":[\"x\"]}}\n],\n\"norms\": [\n "
+               "{\"group\":\"windows\",\"code\":\"15-04-005-03\",\"name\":\"Окраска окон\",\"unit\":\"100 "
+               "м2\","
+               "\"price\":1.50},\n "
+               "{\"group\":\"roofs\",\"code\":\"15-04-099\",\"name\":\"Кровли\",\"unit\":\"м2\"}\n],\n"
+               "\"signed\": true\n}\n";
+}
+
+void TestSchedule::exchangeMembers() {
+    QFETCH(QByteArray, text);
+    const ScheduleRead r = ReadSchedule(text.toStdString());
+    QVERIFY2(r.ok(), r.error.c_str());
+    QCOMPARE(Q(WriteSchedule(r.schedule)), QString::fromUtf8(text));
+    const Schedule& s = r.schedule;
+    if (s.norms.empty()) return;
+    QCOMPARE(Q(s.header.number + "|" + s.header.estimatorPosition + "|" + s.header.checker + "|" +
+               s.header.checkerPosition),
+             QString("12-ВО|сметчик|Петров|главный инженер"));
+    const RowSource& src = s.rows[0].source;
+    QCOMPARE(Q(s.rows[0].drawing + "|" + src.file + "|" + src.place + "|" + src.ids.at(1)),
+             QString("АР-3, лист 2|окна.csv|строка 12|1hOSvn6df7F8_7GcBWlRGQ"));
+    QCOMPARE(Q(src.unknown.at(0).first + " " + src.unknown.at(0).second), QString("layer [1, 2.50]"));
+    QVERIFY(s.rows[1].drawing.empty() && s.rows[1].source.file.empty() && s.rows[1].source.ids.size() == 1);
+    QCOMPARE(int(s.norms.size()), 2);
+    QCOMPARE(Q(s.norms[0].group + "|" + s.norms[0].code + "|" + s.norms[0].name + "|" + s.norms[0].unit),
+             QString("windows|15-04-005-03|Окраска окон|100 м2"));
+    QCOMPARE(Q(s.norms[0].unknown.at(0).first + " " + s.norms[0].unknown.at(0).second),
+             QString("price 1.50"));
+    QCOMPARE(Q(s.norms[1].group), QString("roofs"));
+    QCOMPARE(Q(s.unknown.at(0).first), QString("signed"));
+}
+
+// The new members refused as the others are: a wrong type or a name twice, with line and column.
+void TestSchedule::exchangeMembersRefused_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    const QByteArray head = kHead;
+    const QByteArray row = "\"rows\": [{\"mark\": \"М-1\", ";
+    QTest::newRow("number not text")
+        << head + "\"header\": {\"number\": 12}}"
+        << "строка 1, столбец 69: файл поврежден: «number» в «header» должен быть текстом";
+    QTest::newRow("checker twice")
+        << head + "\"header\": {\"checker\": \"А\", \"checker\": \"Б\"}}"
+        << "строка 1, столбец 75: файл поврежден: имя «checker» повторяется в «header»";
+    QTest::newRow("drawing not text")
+        << head + row + "\"drawing\": [\"АР-3\"]}]}"
+        << "строка 1, столбец 84: файл поврежден: ряд 1: «drawing» должен быть текстом";
+    QTest::newRow("source not an object")
+        << head + row + "\"source\": \"окна.csv\"}]}"
+        << "строка 1, столбец 83: файл поврежден: ряд 1: «source» должен быть объектом";
+    QTest::newRow("source file not text")
+        << head + row + "\"source\": {\"file\": null}}]}"
+        << "строка 1, столбец 92: файл поврежден: ряд 1: «file» в «source» должен быть текстом";
+    QTest::newRow("ids not a list")
+        << head + row + "\"source\": {\"ids\": \"x\"}}]}"
+        << "строка 1, столбец 91: файл поврежден: ряд 1: «ids» в «source» должен быть списком";
+    QTest::newRow("an id not text")
+        << head + row + "\"source\": {\"ids\": [\"x\", 7]}}]}"
+        << "строка 1, столбец 97: файл поврежден: ряд 1: элементы «ids» в «source» должны быть текстом";
+    QTest::newRow("place twice in source")
+        << head + row + "\"source\": {\"place\": \"1\", \"place\": \"2\"}}]}"
+        << "строка 1, столбец 98: файл поврежден: ряд 1: имя «place» повторяется в «source»";
+    QTest::newRow("unknown member twice in source")
+        << head + row + "\"source\": {\"layer\": 1,\n \"layer\": 2}}]}"
+        << "строка 2, столбец 2: файл поврежден: ряд 1: имя «layer» повторяется в «source»";
+    QTest::newRow("norms not a list") << head + "\"norms\": {}}"
+                                      << "строка 1, столбец 57: файл поврежден: «norms» должен быть списком";
+    QTest::newRow("a norm not an object")
+        << head + "\"norms\": [{}, \"окна\"]}"
+        << "строка 1, столбец 62: файл поврежден: элемент 2 в «norms» должен быть объектом";
+    QTest::newRow("a norm's code not text")
+        << head + "\"norms\": [{\"group\": \"windows\", \"code\": 15}]}"
+        << "строка 1, столбец 87: файл поврежден: норма 1 в «norms»: «code» должен быть текстом";
+    QTest::newRow("a norm's name twice")
+        << head + "\"norms\": [{\"name\": \"а\", \"name\": \"б\"}]}"
+        << "строка 1, столбец 72: файл поврежден: норма 1 в «norms»: имя «name» повторяется";
+    QTest::newRow("a group twice")
+        << head + "\"norms\": [{\"group\": \"doors\"},\n {\"unit\": \"м2\", \"group\": \"doors\"}]}"
+        << "строка 2, столбец 33: файл поврежден: норма 2 в «norms»: группа «doors» уже есть в «norms»";
+    QTest::newRow("two norms without a group")
+        << head + "\"norms\": [{\"code\": \"1\"}, {\"code\": \"2\"}]}"
+        << "строка 1, столбец 85: файл поврежден: норма 2 в «norms»: группа «» уже есть в «norms»";
+}
+
+void TestSchedule::exchangeMembersRefused() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    const ScheduleRead r = ReadSchedule(text.toStdString());
+    QCOMPARE(int(r.status), int(ScheduleRead::Status::Damaged));
+    QCOMPARE(Q(r.error), message);
 }
 
 // A document built in code that names a field, a box or an unknown member twice (or an unknown
