@@ -5,7 +5,7 @@
 //   paintcalc-cli --batch        (lines "<unit>\t<Control>=<text>\t..." on standard input)
 //   paintcalc-cli --trace <unit> [Control=text]...   and   paintcalc-cli --trace --batch
 //                                (after a RESULT, how each written field was obtained)
-//   paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv]
+//   paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv|OUT.gge|OUT.arp [--by-mark]]
 //   paintcalc-cli --help | --version
 // Every answer goes through cli::Output: one that could not be written ends the run with 74.
 #include <unistd.h>

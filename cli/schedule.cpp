@@ -9,6 +9,8 @@
 
 #include "cli/batch.h"
 #include "cli/output.h"
+#include "exchange/arp.h"
+#include "exchange/gge.h"
 #include "schedule/compute.h"
 #include "schedule/document.h"
 #include "schedule/export.h"
@@ -146,24 +148,82 @@ int ExportSchedule(const std::string& path, const std::string& exportPath) {
     return failed ? 1 : 0;
 }
 
+// The estimate exchange files need the traces and every row at once (the bill of quantities
+// numbers its files of justification before its works): the schedule is read whole, computed,
+// printed as without an export, then written. What was left out or changed goes to stderr.
+int ExportExchange(const std::string& path, const std::string& exportPath, bool byMark) {
+    ScheduleRead read = ReadScheduleFile(path);
+    if (!read.ok()) {
+        std::fprintf(stderr, "paintcalc-cli: %s: %s\n", path.c_str(), read.error.c_str());
+        return 2;
+    }
+    const ComputedSchedule computed = ComputeSchedule(read.schedule, true);
+    Output output(STDOUT_FILENO);
+    bool failed = false;
+    for (std::size_t i = 0; i < computed.rows.size(); ++i) {
+        failed |= !computed.rows[i].counted();
+        AppendRow(output.buffer(), i + 1, read.schedule.rows[i], computed.rows[i]);
+        output.flushIfFull();
+    }
+    AppendTotals(output.buffer(), computed.totals);
+    if (const int status = output.finish(); status != 0) return status;
+
+    Expected<ExportSummary> written = Problem();
+    if (EndsWith(exportPath, kGgeExtension)) {
+        GgeOptions options;
+        const std::size_t slash = path.find_last_of('/');
+        options.scheduleFileName = slash == std::string::npos ? path : path.substr(slash + 1);
+        written = ExportBillOfQuantities(exportPath, read.schedule, computed, options);
+    } else {
+        ArpOptions options;
+        if (byMark) options.items = ArpOptions::Items::PerMark;
+        written = ExportEstimateExchange(exportPath, read.schedule, computed, options);
+    }
+    if (!written) {
+        std::fprintf(stderr, "paintcalc-cli: %s\n", written.problem().text().c_str());
+        return 2;
+    }
+    if (!written->leftOut.empty() || !written->changed.empty() || !written->notes.empty())
+        std::fprintf(stderr, "paintcalc-cli: %s:\n%s", exportPath.c_str(), written->text().c_str());
+    return failed ? 1 : 0;
+}
+
+bool IsExchange(std::string_view path) {
+    return EndsWith(path, kGgeExtension) || EndsWith(path, kArpExtension);
+}
+
 }  // namespace
 
 int ScheduleCommand(int argc, char* argv[], int first) {
     if (first >= argc) return kUsage;
     const std::string path = argv[first];
     std::string exportPath;
+    bool byMark = false;
+    // "--by-mark" after an .arp export: a work item per mark in place of one per group.
+    if (argc == first + 4 && std::string_view(argv[first + 3]) == "--by-mark") {
+        byMark = true;
+        --argc;
+    }
     if (argc == first + 3 && std::string_view(argv[first + 1]) == "--export") {
         exportPath = argv[first + 2];
-        if (!EndsWith(exportPath, ".xlsx") && !EndsWith(exportPath, ".csv")) {
-            std::fprintf(stderr, "paintcalc-cli: --export writes OUT.xlsx or OUT.csv, not '%s'\n",
+        if (!EndsWith(exportPath, ".xlsx") && !EndsWith(exportPath, ".csv") && !IsExchange(exportPath)) {
+            std::fprintf(stderr,
+                         "paintcalc-cli: --export writes OUT.xlsx, OUT.csv, OUT.gge or OUT.arp, not '%s'\n",
                          exportPath.c_str());
             return kUsage;
         }
-    } else if (argc != first + 1) {
-        std::fputs("usage: paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv]\n", stderr);
+        if (byMark && !EndsWith(exportPath, kArpExtension)) {
+            std::fputs("paintcalc-cli: --by-mark goes with an .arp export\n", stderr);
+            return kUsage;
+        }
+    } else if (argc != first + 1 || byMark) {
+        std::fputs(
+            "usage: paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv|OUT.gge|OUT.arp [--by-mark]]\n",
+            stderr);
         return kUsage;
     }
 
+    if (IsExchange(exportPath)) return ExportExchange(path, exportPath, byMark);
     if (!exportPath.empty()) return ExportSchedule(path, exportPath);
 
     // Without an export the rows are computed as they are read, each printed and added to the totals

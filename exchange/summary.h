@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,11 @@ struct LeftOutRow {
     std::string message;  // the row's own message, or empty
 };
 
-// "расчет завершился ошибкой", "значение в файле отличается от пересчитанного", ...
+// "расчет закончился ошибкой", "ошибка в формуле", ...
 const char* LeftOutReasonText(LeftOutRow::Reason reason);
+// Why a computed row is not exported: it did not compute, or it is flagged (its stored result
+// differs from the recomputed one); none for a row that is exported.
+std::optional<LeftOutRow::Reason> LeftOutReasonOf(const RowResult& result);
 
 // A text written otherwise than the user typed it: where ("строка 3, марка", "шапка, объект"),
 // and what was done ("символ U+0007 заменен на «?»", "«#» заменен пробелом").
