@@ -143,6 +143,26 @@ void ShareUndo(QLineEdit* edit) {
     edit->installEventFilter(new UndoKeys(edit));
 }
 
+QString SourceText(const RowSource& source) {
+    if (source.empty()) return QString();
+    QStringList parts;
+    if (!source.file.empty()) parts << QStringLiteral("файл «%1»").arg(Shown(source.file));
+    if (!source.place.empty()) parts << Shown(source.place);
+    QString text = QStringLiteral("Источник: ") + parts.join(QStringLiteral(", "));
+    if (!source.ids.empty()) {
+        // A row may stand for many elements of a model: the first few are named, the rest counted.
+        constexpr std::size_t kNamed = 5;
+        QStringList ids;
+        for (std::size_t k = 0; k < source.ids.size() && k < kNamed; ++k) ids << Shown(source.ids[k]);
+        QString list = ids.join(QStringLiteral(", "));
+        if (source.ids.size() > kNamed)
+            list += QStringLiteral(" и еще %1").arg(static_cast<qulonglong>(source.ids.size() - kNamed));
+        text +=
+            (parts.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("элементы модели: ") + list;
+    }
+    return text;
+}
+
 QString TraceText(const ScheduleRow& row, const RowResult& r) {
     QStringList lines;
     for (const auto& [field, value] : r.resolved)
@@ -170,6 +190,13 @@ RowEditor::RowEditor(QWidget* parent) : QWidget(parent) {
     layout->addWidget(title_);
     fieldsBox_ = new QWidget(this);
     layout->addWidget(fieldsBox_);
+    source_ = new QLabel(this);
+    source_->setObjectName(QStringLiteral("source"));
+    source_->setWordWrap(true);
+    source_->setTextFormat(Qt::PlainText);
+    source_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    source_->setAccessibleDescription(QStringLiteral("Откуда взят обмер строки"));
+    layout->addWidget(source_);
     outcome_ = new QLabel(this);
     outcome_->setObjectName(QStringLiteral("outcome"));
     outcome_->setWordWrap(true);
@@ -242,6 +269,15 @@ void RowEditor::rebuild(const CalculatorDef* def) {
         row_.mark = t.toStdString();
         changed(QStringLiteral("mark"));
     });
+    drawing_ = lineEdit();
+    drawing_->setObjectName(QStringLiteral("drawing"));
+    drawing_->setAccessibleName(QStringLiteral("Чертеж"));
+    drawing_->setPlaceholderText(QStringLiteral("лист, или файл и страница"));
+    addRow(new QLabel(QStringLiteral("Ч&ертеж:"), fieldsBox_), drawing_);
+    connect(drawing_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        row_.drawing = t.toStdString();
+        changed(QStringLiteral("drawing"));
+    });
 
     auto addField = [this, lineEdit, addRow](const std::string& name, const QString& label) {
         auto* e = lineEdit();
@@ -303,6 +339,7 @@ void RowEditor::show(const ScheduleRow* row, const RowResult* result) {
     title_->setVisible(any);
     fieldsBox_->setVisible(any);
     outcome_->setVisible(any);
+    source_->setVisible(any && !row->source.empty());
     trace_->setVisible(any);
     calculator_->setVisible(any);
     hint_->setVisible(!any);
@@ -325,7 +362,9 @@ void RowEditor::show(const ScheduleRow* row, const RowResult* result) {
         if (e->text() != t) e->setText(t);  // the cursor of a field being typed in stays
     };
     setText(mark_, row->mark);
+    setText(drawing_, row->drawing);
     setText(note_, row->note);
+    source_->setText(SourceText(row->source));
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         QLineEdit* e = fields_[i];
         const std::string name = e->objectName().toStdString();
