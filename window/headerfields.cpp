@@ -105,7 +105,10 @@ void ScheduleWindow::showHeader() {
     const ScheduleHeader& now = model_->schedule().header;
     for (int k = 0; k < kHeaderFields; ++k) {
         const QString text = QString::fromStdString(now.*kFields[k].member);
-        if (header_[k]->text() != text) header_[k]->setText(text);  // the cursor of a field typed in stays
+        if (header_[k]->text() == text) continue;  // the cursor of a field typed in stays
+        header_[k]->setText(text);
+        // A long text shows its start where the user is not typing in it.
+        if (!header_[k]->hasFocus()) header_[k]->setCursorPosition(0);
     }
 }
 

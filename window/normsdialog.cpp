@@ -85,7 +85,6 @@ NormsDialog::NormsDialog(std::vector<GroupNorm> norms, QWidget* parent)
         code_[g] = new QLineEdit(this);
         code_[g]->setObjectName(QStringLiteral("code_%1").arg(QLatin1String(GroupKey(group))));
         code_[g]->setAccessibleName(QStringLiteral("%1: код расценки").arg(title));
-        code_[g]->setPlaceholderText(QStringLiteral("15-04-005-03"));
         label->setBuddy(code_[g]);
         name_[g] = new QLineEdit(this);
         name_[g]->setObjectName(QStringLiteral("name_%1").arg(QLatin1String(GroupKey(group))));
@@ -109,6 +108,12 @@ NormsDialog::NormsDialog(std::vector<GroupNorm> norms, QWidget* parent)
         grid->addWidget(name_[g], g + 1, 2);
         grid->addWidget(unit_[g], g + 1, 3);
     }
+    // The groups' titles on one line each where the screen allows it.
+    int longest = 0;
+    for (int g = 0; g < kCalculatorGroupCount; ++g)
+        longest = std::max(longest, fontMetrics().horizontalAdvance(
+                                        QString::fromUtf8(GroupTitle(static_cast<CalculatorGroup>(g)))));
+    grid->setColumnMinimumWidth(0, std::min(longest + 8, fontMetrics().averageCharWidth() * 36));
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 3);
     layout->addLayout(grid);

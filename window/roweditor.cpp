@@ -188,15 +188,15 @@ RowEditor::RowEditor(QWidget* parent) : QWidget(parent) {
     bold.setBold(true);
     title_->setFont(bold);
     layout->addWidget(title_);
-    fieldsBox_ = new QWidget(this);
-    layout->addWidget(fieldsBox_);
     source_ = new QLabel(this);
     source_->setObjectName(QStringLiteral("source"));
     source_->setWordWrap(true);
     source_->setTextFormat(Qt::PlainText);
     source_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     source_->setAccessibleDescription(QStringLiteral("Откуда взят обмер строки"));
-    layout->addWidget(source_);
+    layout->addWidget(source_);  // under the title: where the measurement below came from
+    fieldsBox_ = new QWidget(this);
+    layout->addWidget(fieldsBox_);
     outcome_ = new QLabel(this);
     outcome_->setObjectName(QStringLiteral("outcome"));
     outcome_->setWordWrap(true);
@@ -240,7 +240,7 @@ void RowEditor::rebuild(const CalculatorDef* def) {
     fieldLabels_.clear();
     boxes_.clear();
     fieldsBox_ = new QWidget(this);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, fieldsBox_);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(source_) + 1, fieldsBox_);
     // Each label above its field, both as wide as the pane whatever the label's length; the labels
     // and the boxes' texts wrap.
     form_ = new QVBoxLayout(fieldsBox_);

@@ -539,7 +539,7 @@ ColumnWidth WidthOf(const QTableView* table, int column) {
         case ScheduleModel::Measurement:
             return {text("0,97*2,07*2 = 4,0158; 12,5"), text("1,5*1,2*6 = 10,8; 2")};
         case ScheduleModel::Drawing:
-            return {std::max(header, text("АР-5, л. 12")), header};
+            return {std::max(header, text("АР-5, лист 12")), header};
         case ScheduleModel::Conditions:
             return {fm.averageCharWidth() * 48, fm.averageCharWidth() * 20};
         default:
