@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/batch.h"
 #include "cli/output.h"
@@ -39,22 +41,28 @@ void Pairs(std::string& out, const std::vector<std::pair<std::string, std::strin
 // "ROW_ERROR <field or -> <message>" for a row its calculator cannot take; a stored value that
 // differs from the recomputed one adds "<n>\t<mark>\tSTORED_DIFFERS Field=text ...".
 void AppendRow(std::string& out, std::size_t n, const ScheduleRow& row, const RowResult& r) {
-    const std::string number = std::to_string(n);
-    // A mark or a field text may hold a line break: escaped, one row stays one line.
-    size_t from = out.size();
+    char digits[24];
+    const std::string_view number(
+        digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+    // A mark or a field text may hold a line break: escaped, one row stays one line. Of the outcome
+    // lines only a conversion error repeats a text from the row; the others are the program's own.
     out += number;
     out += '\t';
+    size_t from = out.size();
     out += row.mark;
+    EscapeFrom(out, from);
     out += '\t';
+    from = out.size();
     if (r.state == RowResult::State::Computed || r.state == RowResult::State::Failed) {
         AppendOutcomeLine(r.outcome, out);
+        if (r.outcome.kind == Outcome::Kind::ConvertError) EscapeFrom(out, from);
     } else {
         out += "ROW_ERROR ";
         out += r.field.empty() ? std::string_view("-") : std::string_view(r.field);
         out += ' ';
         out += r.message;
+        EscapeFrom(out, from);
     }
-    EscapeFrom(out, from);
     out += '\n';
     if (r.shownDiffers) {
         from = out.size();
@@ -126,8 +134,9 @@ int ExportSchedule(const std::string& path, const std::string& exportPath) {
     ScheduleTotals totals;
     bool failed = false;
     std::size_t n = 0;
+    RowResult r;  // one for every row: its storage kept
     const ScheduleRead second = ReadScheduleFile(path, [&](const ScheduleRow& row) {
-        const RowResult r = ComputeRow(row, true);
+        ComputeRow(row, true, r);
         totals.add(r);
         failed |= !r.counted();
         AppendRow(output.buffer(), ++n, row, r);
@@ -228,24 +237,34 @@ int ScheduleCommand(int argc, char* argv[], int first) {
 
     // Without an export the rows are computed as they are read, each printed and added to the totals
     // and then let go: memory stays that of the printed lines. The lines are printed only once the
-    // file has been read whole and found usable.
-    std::string out;
+    // file has been read whole and found usable; until then they are held in blocks of the output's
+    // size, so that holding them copies nothing and touches each page once. A block stays below the
+    // size the allocator maps on its own (128 KiB), whose unmapping costs the processors a TLB flush.
+    constexpr std::size_t kHeldBlock = Output::kBlock + 4096;
+    std::vector<std::string> held(1);
+    held.back().reserve(kHeldBlock);
     ScheduleTotals totals;
     bool failed = false;
     std::size_t n = 0;
+    RowResult r;  // one for every row: its storage kept
     const ScheduleRead read = ReadScheduleFile(path, [&](const ScheduleRow& row) {
-        const RowResult r = ComputeRow(row, false);
+        ComputeRow(row, false, r);
         totals.add(r);
         failed |= !r.counted();
-        AppendRow(out, ++n, row, r);
+        AppendRow(held.back(), ++n, row, r);
+        if (held.back().size() >= Output::kBlock) held.emplace_back().reserve(kHeldBlock);
     });
     if (!read.ok()) {
         std::fprintf(stderr, "paintcalc-cli: %s: %s\n", path.c_str(), read.error.c_str());
         return 2;
     }
-    AppendTotals(out, totals);
     Output output(STDOUT_FILENO);
-    output.buffer() = std::move(out);
+    for (std::string& block : held) {
+        output.buffer().swap(block);
+        std::string().swap(block);
+        output.flush();
+    }
+    AppendTotals(output.buffer(), totals);
     if (const int status = output.finish(); status != 0) return status;
     return failed ? 1 : 0;
 }

@@ -2,11 +2,15 @@
 // message (with line and column when damaged); a file it reads names no field or box twice, is
 // written back to a text that reads to the same document, and its rows compute. The same bytes
 // read from a file, split across two blocks of the file reader and handed row by row to a sink,
-// give the same verdict, the same rows and the same text.
+// give the same verdict, the same rows and the same text. The JSON library's verdict on the same
+// bytes checks the reader's own: what it refuses is refused, and a fault of the JSON itself is one
+// the library finds too.
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <string_view>
@@ -64,6 +68,28 @@ void CheckFromFile(std::string_view bytes, const ScheduleRead& r, bool straddle)
     FUZZ_CHECK(WriteSchedule(f.schedule) == WriteSchedule(withoutRows));
 }
 
+// The JSON library's verdict on the bytes, and whether it refused them only for a number out of the
+// range of a double (which the reader keeps as its text, digit for digit).
+struct LibraryVerdict final : nlohmann::json_sax<nlohmann::json> {
+    bool overflow = false;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        overflow = e.id == 406;
+        return false;
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -72,6 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // 64 KiB of blanks cost more than the reading itself: one input in sixteen straddles a block.
     // Not one that begins as a byte-order mark would (0xEF): the parser looks for one at the start only.
     if (size < kBlock) CheckFromFile(bytes, r, size > 0 && data[size - 1] % 16 == 0 && data[0] != 0xEF);
+    // The library takes a zero byte for the end of the text, and stops at a number out of the range
+    // of a double; the reader refuses the one as any character out of place and keeps the other.
+    LibraryVerdict verdict;
+    const bool json =
+        bytes.find('\0') == std::string_view::npos && nlohmann::json::sax_parse(bytes, &verdict);
+    if (bytes.find('\0') == std::string_view::npos && !verdict.overflow) {
+        // The message's first "файл поврежден: " is its own (a quoted name may hold anything).
+        const std::string_view what =
+            std::string_view(r.error).substr(std::min(r.error.size(), r.error.find("файл поврежден: ")));
+        const bool syntax = what.rfind("файл поврежден: ошибка в записи JSON", 0) == 0 ||
+                            what == "файл поврежден: файл оборван";
+        if (!json) FUZZ_CHECK(r.status == ScheduleRead::Status::Damaged);
+        if (syntax) FUZZ_CHECK(!json);
+    }
     if (!r.ok()) {
         FUZZ_CHECK(!r.error.empty() && r.schedule.rows.empty());
         if (r.line > 0) FUZZ_CHECK(r.column >= 1 && r.error.find("строка") == 0);

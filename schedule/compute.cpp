@@ -290,6 +290,26 @@ bool ParseHundredths(std::string_view s, Hundredths& out) {
 
 RowResult ComputeRow(const ScheduleRow& row, bool trace) {
     RowResult r;
+    r.outcome.results.reserve(8);  // one allocation for the result fields of any window
+    ComputeRow(row, trace, r);
+    return r;
+}
+
+void ComputeRow(const ScheduleRow& row, bool trace, RowResult& r) {
+    r.state = RowResult::State::Computed;
+    r.outcome.kind = Outcome::Kind::Result;
+    r.outcome.results.clear();
+    r.outcome.focus.clear();
+    r.outcome.message.clear();
+    r.trace.clear();
+    r.resolved.clear();
+    r.message.clear();
+    r.field.clear();
+    r.areaField.clear();
+    r.area.clear();
+    r.hundredths = 0;
+    r.shownDiffers = false;
+    r.def = nullptr;
     r.calculator = CalculatorIndex(row.unit);
     if (r.calculator >= 0) r.def = Calculators()[static_cast<std::size_t>(r.calculator)];
     if (!r.def || !r.def->rule) {
@@ -298,7 +318,7 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
         r.calculator = -1;
         r.def = nullptr;
         r.shownDiffers = !row.shown.empty();
-        return r;
+        return;
     }
     const Settable& settable = SettableControls()[static_cast<std::size_t>(r.calculator)];
     // One set of inputs per thread, reused: a schedule computes many rows in a row.
@@ -340,7 +360,7 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
             in.setTick(name, true);
     }
     if (r.state == RowResult::State::Computed) {
-        r.outcome = Calculate(r.def->rule, in, trace ? &r.trace : nullptr);
+        Calculate(r.def->rule, in, r.outcome, trace ? &r.trace : nullptr);
         if (r.outcome.kind == Outcome::Kind::Result) {
             r.areaField = r.def->resultFields.front();
             for (const auto& [field, text] : r.outcome.results)
@@ -370,7 +390,6 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
             }
         }
     }
-    return r;
 }
 
 void AcceptShown(ScheduleRow& row, const RowResult& r) {

@@ -61,6 +61,9 @@ struct RowResult {
 
 // Computes one row. With trace false the trace is left empty (the fast path of the headless tool).
 RowResult ComputeRow(const ScheduleRow& row, bool trace = true);
+// The same into r, reused from row to row (a long schedule computed row by row): its strings and
+// lists keep their storage.
+void ComputeRow(const ScheduleRow& row, bool trace, RowResult& r);
 // Puts the recomputed values into row.shown (empty for a row that did not compute), so that a
 // save stores them; the user's acceptance of a flagged difference.
 void AcceptShown(ScheduleRow& row, const RowResult& result);

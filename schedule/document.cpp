@@ -62,7 +62,9 @@ constexpr std::size_t kBlock = 1 << 16;
 // The names met in one object, where a short scan of what was read does not do: the unknown
 // members, the members of an unknown value, an object with very many fields.
 using NameSet = std::unordered_set<std::string>;
-constexpr std::size_t kFew = 16;
+// Up to this many names a scan costs less than a set: the largest window has 28 fields, and
+// SameName tells two names apart in a few instructions.
+constexpr std::size_t kFew = 64;
 
 void Reset(NameSet& names) {
     if (!names.empty()) names = NameSet();  // clear() would sweep every bucket of a set once large
@@ -73,7 +75,7 @@ template <typename NameAt>
 bool Repeats(NameSet& many, std::size_t count, std::string_view name, NameAt nameAt) {
     if (count < kFew) {
         for (std::size_t i = 0; i < count; ++i)
-            if (nameAt(i) == name) return true;
+            if (SameName(nameAt(i), name)) return true;
         return false;
     }
     if (many.empty())
@@ -247,49 +249,56 @@ std::string_view NameOf(Key k) {
     return kKeyNames[static_cast<std::size_t>(k)];
 }
 
+// k, already known to be of the length of word, is word: a comparison of known length, which the
+// compiler makes a few word compares.
+template <std::size_t N>
+bool Is(std::string_view k, const char (&word)[N]) {
+    return std::memcmp(k.data(), word, N - 1) == 0;
+}
+
 Key KeyOf(std::string_view k) {
     switch (k.size()) {
         case 3:
-            if (k == "ids") return Key::Ids;
+            if (Is(k, "ids")) return Key::Ids;
             break;
         case 4:
-            if (k == "mark") return Key::Mark;
-            if (k == "unit") return Key::Unit;
-            if (k == "note") return Key::Note;
-            if (k == "rows") return Key::Rows;
-            if (k == "date") return Key::Date;
-            if (k == "file") return Key::File;
-            if (k == "code") return Key::Code;
-            if (k == "name") return Key::Name;
+            if (Is(k, "mark")) return Key::Mark;
+            if (Is(k, "unit")) return Key::Unit;
+            if (Is(k, "note")) return Key::Note;
+            if (Is(k, "rows")) return Key::Rows;
+            if (Is(k, "date")) return Key::Date;
+            if (Is(k, "file")) return Key::File;
+            if (Is(k, "code")) return Key::Code;
+            if (Is(k, "name")) return Key::Name;
             break;
         case 5:
-            if (k == "ticks") return Key::Ticks;
-            if (k == "shown") return Key::Shown;
-            if (k == "norms") return Key::Norms;
-            if (k == "place") return Key::Place;
-            if (k == "group") return Key::Group;
+            if (Is(k, "ticks")) return Key::Ticks;
+            if (Is(k, "shown")) return Key::Shown;
+            if (Is(k, "norms")) return Key::Norms;
+            if (Is(k, "place")) return Key::Place;
+            if (Is(k, "group")) return Key::Group;
             break;
         case 6:
-            if (k == "fields") return Key::Fields;
-            if (k == "format") return Key::Format;
-            if (k == "header") return Key::Header;
-            if (k == "object") return Key::Object;
-            if (k == "number") return Key::Number;
-            if (k == "source") return Key::Source;
+            if (Is(k, "fields")) return Key::Fields;
+            if (Is(k, "format")) return Key::Format;
+            if (Is(k, "header")) return Key::Header;
+            if (Is(k, "object")) return Key::Object;
+            if (Is(k, "number")) return Key::Number;
+            if (Is(k, "source")) return Key::Source;
             break;
         case 7:
-            if (k == "version") return Key::Version;
-            if (k == "checker") return Key::Checker;
-            if (k == "drawing") return Key::Drawing;
+            if (Is(k, "version")) return Key::Version;
+            if (Is(k, "checker")) return Key::Checker;
+            if (Is(k, "drawing")) return Key::Drawing;
             break;
         case 9:
-            if (k == "estimator") return Key::Estimator;
+            if (Is(k, "estimator")) return Key::Estimator;
             break;
         case 15:
-            if (k == "checkerPosition") return Key::CheckerPosition;
+            if (Is(k, "checkerPosition")) return Key::CheckerPosition;
             break;
         case 17:
-            if (k == "estimatorPosition") return Key::EstimatorPosition;
+            if (Is(k, "estimatorPosition")) return Key::EstimatorPosition;
             break;
         default:
             break;
@@ -368,6 +377,11 @@ class Parser {
     }
     // The next byte after blanks, without taking it; -1 at the end.
     int peek() {
+        // The program writes no blanks inside a row: the next byte is most often the one.
+        if (in_.p<in_.e&& static_cast<unsigned char>(*in_.p)> ' ') return static_cast<unsigned char>(*in_.p);
+        return peekPastBlanks();
+    }
+    [[gnu::noinline]] int peekPastBlanks() {
         for (;;) {
             while (in_.p < in_.e) {
                 const char c = *in_.p;
@@ -965,15 +979,18 @@ class Parser {
                         [&](std::size_t i) -> const std::string& { return to[i].first; }))
                 return refuse(nameAt_, rowName() + ": имя " + Quoted(name) + " повторяется в «" +
                                            std::string(NameOf(which)) + "»");
-            pairName_.assign(name);
+            auto& pair = to.emplace_back(name, std::string_view());
             if (!expect(':')) return false;
-            if (peek() != '"')
-                return mistyped(pairName_, [&] {
-                    return rowName() + ": значение " + Quoted(pairName_) + " должно быть текстом";
-                });
-            ++in_.p;
-            to.emplace_back(std::move(pairName_), std::string());
-            return text(&to.back().second);
+            if (peek() == '"') {
+                ++in_.p;
+                return text(&pair.second);
+            }
+            // A value of another type: the name is not kept.
+            pairName_ = std::move(pair.first);
+            to.pop_back();
+            return mistyped(pairName_, [&] {
+                return rowName() + ": значение " + Quoted(pairName_) + " должно быть текстом";
+            });
         });
     }
 

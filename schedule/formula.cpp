@@ -283,7 +283,14 @@ class Parser {
 
 bool IsFormula(std::string_view text) {
     // Most fields are plain numbers: without an operator sign there is nothing more to look at.
-    if (text.find_first_of("+-*/x\x97\x85") == std::string_view::npos) return false;
+    bool sign = false;
+    for (const char c : text) {
+        if (c == '+' || c == '-' || c == '*' || c == '/' || c == 'x' || c == '\x97' || c == '\x85') {
+            sign = true;
+            break;
+        }
+    }
+    if (!sign) return false;
     if (ParseNumber(text)) return false;
     // An operator counts when an operand ends before it and one begins after it (spaces between).
     Lexer lex(text);

@@ -340,6 +340,11 @@ void TestSchedule::hostileFiles_data() {
     QTest::newRow("field twice among many -> refused")
         << many + "\"Edit17\": \"2\"}}]}"
         << "строка 1, столбец 360: файл поврежден: ряд 1: имя «Edit17» повторяется в «fields»";
+    many = head + "\"rows\": [{\"ticks\": [";
+    for (int i = 1; i <= 80; ++i) many += "\"CheckBox" + QByteArray::number(i) + "\", ";
+    QTest::newRow("tick twice among very many (a set of names) -> refused")
+        << many + "\"CheckBox70\"]}]}"
+        << "строка 1, столбец 1179: файл поврежден: ряд 1: флажок «CheckBox70» повторяется в «ticks»";
     // The parser stops at a zero byte as at the end of the text: what follows is refused all the same.
     QTest::newRow("zero byte and garbage after the document -> refused")
         << valid + QByteArray("\0garbage", 8)
