@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -235,17 +236,17 @@ class XmlWriter {
 // The files of justification, numbered from 1; the schedule's own file is 1.
 class FileTable {
   public:
-    explicit FileTable(std::string schedule) { names_.push_back(std::move(schedule)); }
+    explicit FileTable(std::string schedule) { id(schedule); }
     std::size_t id(const std::string& name) {
-        for (std::size_t i = 0; i < names_.size(); ++i)
-            if (names_[i] == name) return i + 1;
-        names_.push_back(name);
-        return names_.size();
+        const auto [it, added] = ids_.emplace(name, names_.size() + 1);
+        if (added) names_.push_back(name);
+        return it->second;
     }
     const std::vector<std::string>& names() const { return names_; }
 
   private:
     std::vector<std::string> names_;
+    std::map<std::string, std::size_t> ids_;
 };
 
 std::string_view Trimmed(std::string_view s) {
@@ -477,8 +478,10 @@ std::string QuantityFormula(const ScheduleRow& row, const RowResult& r) {
             out += AtomText(t.text);
             continue;
         }
+        // A negative value is written "(-x)" in the expression, "-x" among the inputs.
+        const std::string value = t.text.front() == '(' ? t.text.substr(1, t.text.size() - 2) : t.text;
         auto it =
-            std::find_if(subs.begin(), subs.end(), [&](const Substitute& s) { return s.value == t.text; });
+            std::find_if(subs.begin(), subs.end(), [&](const Substitute& s) { return s.value == value; });
         if (it == subs.end()) {
             out += AtomText(t.text);
             continue;

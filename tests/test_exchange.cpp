@@ -105,6 +105,7 @@ QJsonObject ReadGge(const QString& file) {
 
 // Exact hundredths of a decimal text with a point ("30.24", "0.3844"): the sum of a file's quantities.
 Hundredths HundredthsOf(const QString& text, int scale = 1) {
+    if (text.startsWith(QLatin1Char('-'))) return -HundredthsOf(text.mid(1), scale);
     const QStringList parts = text.split(QLatin1Char('.'));
     Hundredths whole = parts[0].toLongLong();
     QString frac = parts.size() > 1 ? parts[1] : QString();
@@ -130,6 +131,8 @@ Schedule EveryCalculator() {
     r.push_back(Row("smivbachok", {{"Edit2", "3"}}));
     r.push_back(Row("chugunradiator", {{"Edit2", "7*4+10*2"}}));
     r.push_back(Row("chugunradiatori", {{"Edit2", "-2+12"}}));
+    // A negative measurement is the calculator's to take; its value is written "(-2)" in the trace.
+    r.push_back(Row("smivbachok", {{"Edit2", "1-3"}}, {}, "бачок, обмер с минусом"));
     r.push_back(Row("leppotolok", {{"Edit1", "10*10"}, {"Edit2", "2,5*2"}}));
     r.push_back(Row("kessonpotolok", {{"Edit2", "2,1"}}));
     r.push_back(Row("rebristperekritiya", {{"Edit2", "6*4,5"}}));
@@ -174,7 +177,7 @@ class TestExchange : public QObject {
 // quantity; the file's quantities add up to the schedule's total.
 void TestExchange::quantityFormulas() {
     const Schedule s = EveryCalculator();
-    QCOMPARE(s.rows.size(), Calculators().size());
+    QCOMPARE(s.rows.size(), Calculators().size() + 1);
     const ComputedSchedule c = ComputeSchedule(s, true);
     const std::map<std::string, std::string> exact = {
         {"oknarazdvizh", "1.5*1.2*6*2.8"},
@@ -184,13 +187,15 @@ void TestExchange::quantityFormulas() {
         {"trubisfason", "2.7*2*4*0.11+(10+2.5)*0.13+0.00001*3*0.46"},
         {"vagonka", "(2.5*4-1.2*0.8)*1.2"},
         {"sredniereshetki", "0.5*4*1"},
+        {"бачок, обмер с минусом", "(1-3)*0.7"},
     };
     for (std::size_t i = 0; i < s.rows.size(); ++i) {
         const RowResult& r = c.rows[i];
         const QString unit = QString::fromStdString(s.rows[i].unit);
         QVERIFY2(r.counted(), qPrintable(unit + QStringLiteral(": ") + QString::fromStdString(r.message)));
         const std::string formula = QuantityFormula(s.rows[i], r);
-        if (auto e = exact.find(s.rows[i].unit); e != exact.end())
+        if (auto e = exact.find(s.rows[i].unit == "smivbachok" ? s.rows[i].mark : s.rows[i].unit);
+            e != exact.end())
             QCOMPARE(QString::fromStdString(formula), QString::fromStdString(e->second));
         QVERIFY2(formula.find_first_of(", ") == std::string::npos, formula.c_str());
         std::string comma = formula;
@@ -355,6 +360,16 @@ void TestExchange::billOfQuantities() {
     QCOMPARE(fileOf(links[0]), QStringLiteral("спецификация.csv"));
     QCOMPARE(links[0][QStringLiteral("PageNumber")].toString(), QString());  // a table's row is no page
     QVERIFY(links[0][QStringLiteral("PageDescription")].toString().endsWith(QStringLiteral("строка 12")));
+
+    // One section for all, the works in the schedule's order.
+    GgeOptions single = options;
+    single.sections = GgeOptions::Sections::Single;
+    const QString one = QString::fromStdString(BillOfQuantitiesXml(s, c, single, nullptr));
+    QCOMPARE(one.count(QStringLiteral("<Section>")), 1);
+    QVERIFY(one.indexOf(QStringLiteral("<Work><Num>1</Num>")) <
+            one.indexOf(QStringLiteral("<Work><Num>2</Num>")));
+    QVERIFY(one.indexOf(QStringLiteral("<Work><Num>2</Num>")) <
+            one.indexOf(QStringLiteral("<Work><Num>6</Num>")));
 
     // A schedule with nothing to export still makes a valid file, its one section empty; a date
     // that is not one is replaced by the export's and said so.
