@@ -1,5 +1,7 @@
 #include "exchange/summary.h"
 
+#include <algorithm>
+
 namespace paintcalc {
 
 namespace {
@@ -7,6 +9,22 @@ namespace {
 constexpr LeftOutRow::Reason kReasons[] = {
     LeftOutRow::Reason::Failed, LeftOutRow::Reason::FormulaError, LeftOutRow::Reason::UnknownUnit,
     LeftOutRow::Reason::UnknownControl, LeftOutRow::Reason::ShownDiffers};
+
+// A user's text for one line of the report: cut short, its control characters (a line break, NUL)
+// shown as their pictures, so that the report keeps its lines and a terminal shows every one.
+std::string Shown(std::string_view s, std::size_t limit) {
+    std::string out;
+    for (char c : Clipped(s, limit)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20) {
+            out += "\xE2\x90";  // U+2400 + b
+            out += static_cast<char>(0x80 + b);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -55,7 +73,7 @@ std::string ExportSummary::text(std::size_t maxLines) const {
                       FormatSquareMetres(total) + " м2.\n";
     std::size_t lines = 0;
     auto line = [&](const std::string& s) {
-        if (lines < maxLines) out += "  " + s + "\n";
+        if (lines < maxLines) out += "  " + Shown(s, 2000) + "\n";
         ++lines;
     };
     if (!leftOut.empty()) {
