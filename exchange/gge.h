@@ -35,8 +35,9 @@ struct GgeOptions {
 };
 
 // The XML text (UTF-8). computed holds the results of every row of schedule, in order; a row
-// computed without its trace (ComputeSchedule(schedule, false)) is traced again as it is written. Rows that did not compute or are flagged are left out
-// and listed in summary. Never fails: a text XML cannot carry is replaced and listed.
+// computed without its trace (ComputeSchedule(schedule, false)) is traced again as it is written. Rows that
+// did not compute or are flagged are left out and listed in summary. Never fails: a text XML cannot carry is
+// replaced and listed.
 std::string BillOfQuantitiesXml(const Schedule& schedule, const ComputedSchedule& computed,
                                 const GgeOptions& options, ExportSummary* summary);
 

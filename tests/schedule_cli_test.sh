@@ -107,7 +107,7 @@ expect "damaged file, export asked" 2 "paintcalc-cli: $work/cut.paintcalc: ст�
 sed 's/"version": 1/"version": 3/' "$work/house.paintcalc" >"$work/newer.paintcalc"
 expect "newer file" 2 "paintcalc-cli: $work/newer.paintcalc: файл записан более новой версией программы (версия файла 3, эта программа читает версию 1); откройте его в новой версии" -- \
     "$cli" --schedule "$work/newer.paintcalc"
-expect "export of an unknown kind" 64 "paintcalc-cli: --export writes OUT.xlsx or OUT.csv, not '$work/out.ods'" -- \
+expect "export of an unknown kind" 64 "paintcalc-cli: --export writes OUT.xlsx, OUT.csv, OUT.gge or OUT.arp, not '$work/out.ods'" -- \
     "$cli" --schedule "$work/house.paintcalc" --export "$work/out.ods"
 [[ ! -e $work/out.ods ]] || fail "an unknown export kind wrote a file"
 

@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <random>
 
 #include "exchange/arp.h"
 #include "exchange/gge.h"
@@ -162,6 +164,7 @@ class TestExchange : public QObject {
   private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
     void quantityFormulas();
+    void randomFormulas();
     void billOfQuantities();
     void hostileTextsInXml();
     void estimateExchangeBytes();
@@ -262,6 +265,52 @@ void TestExchange::quantityFormulas() {
         QCOMPARE(static_cast<long long>(arpSum), static_cast<long long>(c.totals.overall().hundredths));
         QCOMPARE(summary.works, items == ArpOptions::Items::PerGroup ? std::size_t(7) : s.rows.size());
     }
+}
+
+// Random measurement formulas (sums, differences, products, quotients, parentheses, unary minus)
+// in fields that stand on either side of an operator in their calculator's expression: each
+// quantity formula, evaluated, still gives the quantity. A fixed seed, so a failure repeats.
+void TestExchange::randomFormulas() {
+    std::mt19937 random(20261217);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::function<std::string(int)> formula = [&](int depth) -> std::string {
+        const int kind = depth > 2 ? 0 : pick(6);
+        if (kind == 0 || kind == 1) {
+            std::string n = std::to_string(1 + pick(40));
+            if (pick(2)) n += "," + std::to_string(pick(100));
+            return n;
+        }
+        static const char* kOps[] = {"+", "-", "*", "/", " × "};
+        std::string left = formula(depth + 1), right = formula(depth + 1);
+        if (kind == 5) return "(" + left + kOps[pick(5)] + right + ")";
+        if (kind == 4 && depth == 0) return "-" + left + "+" + right + "*2";
+        return left + kOps[pick(5)] + right;
+    };
+    int checked = 0;
+    for (int k = 0; k < 400; ++k) {
+        Schedule s;
+        s.rows.push_back(Row("trubisfason", {{"Edit3", formula(0)}, {"Edit2", formula(0)}, {"Edit4", "1"}}));
+        s.rows.push_back(Row("kalkulyat61", {{"Edit1", formula(0)}, {"Edit3", formula(0)}}));
+        s.rows.push_back(Row("shkafniedveri", {{"Edit2", formula(0)}}, {"CheckBox4"}));
+        s.rows.push_back(Row("oknarazdvizh", {{"Edit2", formula(0)}, {"Edit3", "2"}}, {"CheckBox1"}));
+        const ComputedSchedule c = ComputeSchedule(s, true);
+        for (std::size_t i = 0; i < s.rows.size(); ++i) {
+            const RowResult& r = c.rows[i];
+            if (!r.counted()) continue;  // a negative window area or a division by zero: refused by the row
+            std::string f = QuantityFormula(s.rows[i], r);
+            std::replace(f.begin(), f.end(), '.', ',');
+            const FormulaValue v = EvaluateFormula(f);
+            const TraceStep& step = r.trace.steps.front();
+            QVERIFY2(v.ok, f.c_str());
+            const std::string shown =
+                FormatRoundHalfUp(static_cast<double>(v.value), step.decimals).value_or("?");
+            QVERIFY2(shown == r.area,
+                     qPrintable(QString::fromStdString(s.rows[i].fields[0].second + " -> " + f + " = " +
+                                                       shown + ", calculator " + r.area)));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 800);
 }
 
 // The header, the sections, the links to drawings and to the model, and the rows left out.
