@@ -162,16 +162,18 @@ int ExportSchedule(const std::string& path, const std::string& exportPath) {
     return failed ? 1 : 0;
 }
 
-// The estimate exchange files need the traces and every row at once (the bill of quantities
-// numbers its files of justification before its works): the schedule is read whole, computed,
-// printed as without an export, then written. What was left out or changed goes to stderr.
+// The estimate exchange files need every row at once (the bill of quantities numbers its files of
+// justification before its works, the exchange text sums each group or mark): the schedule is read whole,
+// computed, printed as without an export, then written. What was left out or changed goes to stderr.
 int ExportExchange(const std::string& path, const std::string& exportPath, bool byMark) {
     ScheduleRead read = ReadScheduleFile(path);
     if (!read.ok()) {
         std::fprintf(stderr, "paintcalc-cli: %s: %s\n", path.c_str(), read.error.c_str());
         return 2;
     }
-    const ComputedSchedule computed = ComputeSchedule(read.schedule, true);
+    // Without traces: the bill of quantities traces each row as it writes it, so that the memory
+    // of a long schedule holds no trace.
+    const ComputedSchedule computed = ComputeSchedule(read.schedule, false);
     Output output(STDOUT_FILENO);
     bool failed = false;
     for (std::size_t i = 0; i < computed.rows.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "exchange/arp.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,7 @@ Expected<std::string> EstimateExchangeText(const Schedule& schedule, const Compu
     // The work items, in the groups' order, and within a group by the first row of each mark.
     const bool perMark = options.items == ArpOptions::Items::PerMark;
     std::vector<Item> items;
+    std::map<std::pair<int, std::string>, std::size_t> index;  // (group, mark) -> its item
     const std::size_t n = std::min(schedule.rows.size(), computed.rows.size());
     for (std::size_t i = 0; i < n; ++i) {
         const RowResult& r = computed.rows[i];
@@ -121,14 +123,11 @@ Expected<std::string> EstimateExchangeText(const Schedule& schedule, const Compu
         }
         const CalculatorGroup g = r.def->group;
         const std::string mark = perMark ? row.mark : std::string();
-        auto it = std::find_if(items.begin(), items.end(),
-                               [&](const Item& item) { return item.group == g && item.mark == mark; });
-        if (it == items.end()) {
-            items.push_back({g, mark, i + 1, 0, 0});
-            it = items.end() - 1;
-        }
-        it->hundredths += r.hundredths;
-        ++it->rows;
+        const auto [at, added] = index.emplace(std::make_pair(static_cast<int>(g), mark), items.size());
+        if (added) items.push_back({g, mark, i + 1, 0, 0});
+        Item& item = items[at->second];
+        item.hundredths += r.hundredths;
+        ++item.rows;
         ++sum.rowsExported;
         sum.total += r.hundredths;
     }

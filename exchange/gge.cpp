@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -235,17 +236,17 @@ class XmlWriter {
 // The files of justification, numbered from 1; the schedule's own file is 1.
 class FileTable {
   public:
-    explicit FileTable(std::string schedule) { names_.push_back(std::move(schedule)); }
+    explicit FileTable(std::string schedule) { id(schedule); }
     std::size_t id(const std::string& name) {
-        for (std::size_t i = 0; i < names_.size(); ++i)
-            if (names_[i] == name) return i + 1;
-        names_.push_back(name);
-        return names_.size();
+        const auto [it, added] = ids_.emplace(name, names_.size() + 1);
+        if (added) names_.push_back(name);
+        return it->second;
     }
     const std::vector<std::string>& names() const { return names_; }
 
   private:
     std::vector<std::string> names_;
+    std::map<std::string, std::size_t> ids_;
 };
 
 std::string_view Trimmed(std::string_view s) {
@@ -321,6 +322,18 @@ std::string PageNumbers(std::string_view s, bool bare) {
         out += std::to_string(p);
     }
     return out;
+}
+
+// The file of an imported row's source (its name without a folder), or empty.
+std::string SourceFile(const ScheduleRow& row) {
+    const std::string name = FileNameIn(row.source.file);
+    return name.empty() ? row.source.file : name;
+}
+
+// The file a row's drawing names ("АР.pdf, л. 5"), or empty for a sheet of the design ("АР-5").
+std::string DrawingFile(const ScheduleRow& row) {
+    const std::size_t cut = std::min(row.drawing.find_first_of(",;"), row.drawing.size());
+    return FileNameIn(std::string_view(row.drawing).substr(0, cut));
 }
 
 // ---- Dates ----------------------------------------------------------------------------------
@@ -477,8 +490,10 @@ std::string QuantityFormula(const ScheduleRow& row, const RowResult& r) {
             out += AtomText(t.text);
             continue;
         }
+        // A negative value is written "(-x)" in the expression, "-x" among the inputs.
+        const std::string value = t.text.front() == '(' ? t.text.substr(1, t.text.size() - 2) : t.text;
         auto it =
-            std::find_if(subs.begin(), subs.end(), [&](const Substitute& s) { return s.value == t.text; });
+            std::find_if(subs.begin(), subs.end(), [&](const Substitute& s) { return s.value == value; });
         if (it == subs.end()) {
             out += AtomText(t.text);
             continue;
@@ -537,104 +552,14 @@ std::string BillOfQuantitiesXml(const Schedule& schedule, const ComputedSchedule
         std::remove_if(sections.begin(), sections.end(), [](const Section& s) { return s.rows.empty(); }),
         sections.end());
 
+    // The files of justification, numbered in the order the works first link to them, so that the
+    // header lists them before the works.
     FileTable files(options.scheduleFileName.empty() ? kDefaultScheduleFile : options.scheduleFileName);
-    // The works first, so that the files they link to are known for the header.
-    XmlWriter works(&sum);
-    std::size_t sectionNum = 0;
     for (const Section& section : sections) {
-        works.open("Section");
-        works.raw("Num", std::to_string(++sectionNum));
-        works.raw("Name", section.name);
-        works.open("Works");
         for (std::size_t i : section.rows) {
-            const ScheduleRow& row = schedule.rows[i];
-            const RowResult& r = computed.rows[i];
-            const std::size_t num = i + 1;
-            works.open("Work");
-            works.raw("Num", std::to_string(num));
-            works.raw("Type", "работа");
-            works.element("Name", WorkName(row, r), num, kChangedWhere[0]);
-            works.raw("Unit", "м2");
-            std::string q = FormatSquareMetres(r.hundredths);
-            std::replace(q.begin(), q.end(), ',', '.');
-            works.raw("Quantity", q);
-            works.raw("QuantityFormula", QuantityFormula(row, r));
-            works.open("Links");
-            bool linked = false;
-            const std::string element = ElementText(row, r);
-            if (!row.source.empty()) {
-                const std::string file =
-                    FileNameIn(row.source.file).empty() ? row.source.file : FileNameIn(row.source.file);
-                works.open("Link");
-                works.raw("FileID", std::to_string(file.empty() ? 1 : files.id(file)));
-                std::string description = element;
-                if (!row.mark.empty()) description += ", " + row.mark;
-                if (!row.source.place.empty()) description += ", " + row.source.place;
-                if (!row.source.ids.empty()) {
-                    // A GlobalId has no spaces; a space inside one would split it in two.
-                    std::string ids;
-                    bool spaced = false;
-                    for (const std::string& id : row.source.ids) {
-                        if (id.empty()) continue;
-                        if (!ids.empty()) ids += ' ';
-                        for (char c : id) {
-                            const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-                            spaced |= space;
-                            ids += space ? '_' : c;
-                        }
-                    }
-                    works.open("ifcGuid");
-                    works.text(ids, num, kChangedWhere[3]);
-                    works.close("ifcGuid");
-                    if (spaced)
-                        sum.changed.push_back(
-                            {num, kChangedWhere[3], "пробелы в идентификаторе элемента заменены на «_»"});
-                    works.element("ifcDescription", description, num, kChangedWhere[3]);
-                } else {
-                    works.raw("PageNumber", PageNumbers(row.source.place, false));
-                    works.element("PageDescription", description, num, kChangedWhere[3]);
-                }
-                works.close("Link");
-                linked = true;
-            }
-            if (!row.drawing.empty()) {
-                // "АР.pdf, л. 5": a file and its pages; "АР-5": a sheet of the documentation,
-                // named in the description of a link to the schedule itself.
-                const std::size_t cut = std::min(row.drawing.find_first_of(",;"), row.drawing.size());
-                const std::string file = FileNameIn(std::string_view(row.drawing).substr(0, cut));
-                works.open("Link");
-                works.raw("FileID", std::to_string(file.empty() ? 1 : files.id(file)));
-                works.raw("PageNumber", file.empty()
-                                            ? std::string()
-                                            : PageNumbers(std::string_view(row.drawing).substr(cut), true));
-                works.element("PageDescription", (file.empty() ? "чертеж " : "") + row.drawing, num,
-                              kChangedWhere[2]);
-                works.close("Link");
-                linked = true;
-            }
-            if (!linked) {
-                works.open("Link");
-                works.raw("FileID", "1");
-                works.raw("PageNumber", "");
-                works.raw("PageDescription", "строка " + std::to_string(num) + " ведомости окраски");
-                works.close("Link");
-            }
-            works.close("Links");
-            if (!row.note.empty()) works.element("Comment", row.note, num, kChangedWhere[1]);
-            works.close("Work");
-            ++sum.works;
-            ++sum.rowsExported;
-            sum.total += r.hundredths;
+            if (const std::string f = SourceFile(schedule.rows[i]); !f.empty()) files.id(f);
+            if (const std::string f = DrawingFile(schedule.rows[i]); !f.empty()) files.id(f);
         }
-        works.close("Works");
-        works.close("Section");
-    }
-    if (sections.empty()) {
-        // The schema wants at least one section: an empty one says there is nothing to price.
-        works.open("Section");
-        works.raw("Num", "1");
-        works.raw("Name", "Окраска: нет выгружаемых строк");
-        works.close("Section");
     }
 
     w.out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -677,7 +602,106 @@ std::string BillOfQuantitiesXml(const Schedule& schedule, const ComputedSchedule
         w.out += "</File>";
     }
     w.out += "</Files>\n<Sections>\n";
-    w.out += works.out;
+    std::size_t sectionNum = 0;
+    for (const Section& section : sections) {
+        w.open("Section");
+        w.raw("Num", std::to_string(++sectionNum));
+        w.raw("Name", section.name);
+        w.open("Works");
+        for (std::size_t i : section.rows) {
+            const ScheduleRow& row = schedule.rows[i];
+            // A schedule computed without traces (a long one, to spare memory) has each exported
+            // row traced here, one at a time.
+            RowResult traced;
+            if (computed.rows[i].trace.steps.empty()) traced = ComputeRow(row, true);
+            const RowResult& r = traced.counted() && !traced.trace.steps.empty() ? traced : computed.rows[i];
+            const std::size_t num = i + 1;
+            w.open("Work");
+            w.raw("Num", std::to_string(num));
+            w.raw("Type", "работа");
+            w.element("Name", WorkName(row, r), num, kChangedWhere[0]);
+            w.raw("Unit", "м2");
+            std::string q = FormatSquareMetres(r.hundredths);
+            std::replace(q.begin(), q.end(), ',', '.');
+            w.raw("Quantity", q);
+            w.raw("QuantityFormula", QuantityFormula(row, r));
+            w.open("Links");
+            bool linked = false;
+            const std::string element = ElementText(row, r);
+            if (!row.source.empty()) {
+                const std::string file = SourceFile(row);
+                w.open("Link");
+                w.raw("FileID", std::to_string(file.empty() ? 1 : files.id(file)));
+                std::string description = element;
+                if (!row.mark.empty()) description += ", " + row.mark;
+                if (!row.source.place.empty()) description += ", " + row.source.place;
+                if (!row.source.ids.empty()) {
+                    // A GlobalId has no spaces; a space inside one would split it in two.
+                    std::string ids;
+                    bool spaced = false;
+                    for (const std::string& id : row.source.ids) {
+                        if (id.empty()) continue;
+                        if (!ids.empty()) ids += ' ';
+                        for (char c : id) {
+                            const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+                            spaced |= space;
+                            ids += space ? '_' : c;
+                        }
+                    }
+                    w.open("ifcGuid");
+                    w.text(ids, num, kChangedWhere[3]);
+                    w.close("ifcGuid");
+                    if (spaced)
+                        sum.changed.push_back(
+                            {num, kChangedWhere[3], "пробелы в идентификаторе элемента заменены на «_»"});
+                    w.element("ifcDescription", description, num, kChangedWhere[3]);
+                } else {
+                    w.raw("PageNumber", PageNumbers(row.source.place, false));
+                    w.element("PageDescription", description, num, kChangedWhere[3]);
+                }
+                w.close("Link");
+                linked = true;
+            }
+            if (!row.drawing.empty()) {
+                // "АР.pdf, л. 5": a file and its pages; "АР-5": a sheet of the documentation,
+                // named in the description of a link to the schedule itself.
+                const std::size_t cut = std::min(row.drawing.find_first_of(",;"), row.drawing.size());
+                const std::string file = DrawingFile(row);
+                w.open("Link");
+                w.raw("FileID", std::to_string(file.empty() ? 1 : files.id(file)));
+                w.raw("PageNumber", file.empty()
+                                        ? std::string()
+                                        : PageNumbers(std::string_view(row.drawing).substr(cut), true));
+                w.element("PageDescription", (file.empty() ? "чертеж " : "") + row.drawing, num,
+                          kChangedWhere[2]);
+                w.close("Link");
+                linked = true;
+            }
+            if (!linked) {
+                w.open("Link");
+                w.raw("FileID", "1");
+                w.raw("PageNumber", "");
+                w.raw("PageDescription", "строка " + std::to_string(num) + " ведомости окраски");
+                w.close("Link");
+            }
+            w.close("Links");
+            if (!row.note.empty()) w.element("Comment", row.note, num, kChangedWhere[1]);
+            w.close("Work");
+            ++sum.works;
+            ++sum.rowsExported;
+            sum.total += r.hundredths;
+        }
+        w.close("Works");
+        w.close("Section");
+    }
+    if (sections.empty()) {
+        // The schema wants at least one section: an empty one says there is nothing to price.
+        w.open("Section");
+        w.raw("Num", "1");
+        w.raw("Name", "Окраска: нет выгружаемых строк");
+        w.close("Section");
+    }
+
     w.out += "\n</Sections>\n</Construction>\n";
     // The header's texts first, then the rows', each change once.
     std::stable_sort(sum.changed.begin(), sum.changed.end(),

@@ -34,9 +34,10 @@ struct GgeOptions {
     std::string programVersion;  // Meta/Soft/Version; empty: the build's version
 };
 
-// The XML text (UTF-8). computed holds the results of every row of schedule, in order, with their
-// traces (ComputeSchedule(schedule, true)). Rows that did not compute or are flagged are left out
-// and listed in summary. Never fails: a text XML cannot carry is replaced and listed.
+// The XML text (UTF-8). computed holds the results of every row of schedule, in order; a row
+// computed without its trace (ComputeSchedule(schedule, false)) is traced again as it is written. Rows that
+// did not compute or are flagged are left out and listed in summary. Never fails: a text XML cannot carry is
+// replaced and listed.
 std::string BillOfQuantitiesXml(const Schedule& schedule, const ComputedSchedule& computed,
                                 const GgeOptions& options, ExportSummary* summary);
 

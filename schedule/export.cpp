@@ -66,18 +66,27 @@ void CsvHeader(std::string& out, const ScheduleHeader& h) {
     out += "\xEF\xBB\xBF";  // the byte-order mark that tells spreadsheets it is UTF-8
     Line(out, {"Ведомость подсчета площадей окраски"});
     Line(out, {"Объект", h.object});
+    // The document's number and the signers' positions and the checker where the schedule has them.
+    const auto optional = [&out](std::string_view label, const std::string& value) {
+        if (!value.empty()) Line(out, {label, value});
+    };
+    optional("Номер", h.number);
     Line(out, {"Составил", h.estimator});
+    optional("Должность составителя", h.estimatorPosition);
+    optional("Проверил", h.checker);
+    optional("Должность проверившего", h.checkerPosition);
     Line(out, {"Дата", h.date});
     Line(out, {"Примечание", h.note});
     out += "\r\n";
+    // The drawing last, so that the columns before it stand where they always have.
     Line(out, {"№", "Марка", "Элемент", "Измерение", "Условия", "Коэффициенты", "Площадь окраски, м2",
-               "Примечание", "Сообщение"});
+               "Примечание", "Сообщение", "Чертеж"});
 }
 
 void CsvRow(std::string& out, std::size_t n, const ScheduleRow& row, const RowResult& r) {
     Line(out, {std::to_string(n), row.mark, ElementText(row, r), MeasurementText(row, r),
                ConditionsText(row, r), FactorsText(r), r.counted() ? FormatSquareMetres(r.hundredths) : "",
-               row.note, r.counted() ? "" : r.message});
+               row.note, r.counted() ? "" : r.message, row.drawing});
 }
 
 void CsvTotals(std::string& out, const ScheduleTotals& totals) {

@@ -392,6 +392,7 @@ class SheetPainter {
         y_ += 3 * mm_;
         const ScheduleHeader& h = schedule_.header;
         const std::pair<const char*, const std::string*> lines[] = {{"Объект: ", &h.object},
+                                                                    {"Документ № ", &h.number},
                                                                     {"Сметчик: ", &h.estimator},
                                                                     {"Дата: ", &h.date},
                                                                     {"Примечание: ", &h.note}};
@@ -476,6 +477,7 @@ class SheetPainter {
         const auto add = [&](const QString& s, qreal indent = 0, const QColor& color = Qt::black) {
             trace.push_back({text(s, f_.small, traceWidth - indent), indent, color});
         };
+        if (!row.drawing.empty()) add(QStringLiteral("Чертеж: ") + Q(row.drawing));
         for (const auto& [name, value] : row.fields)
             if (!value.empty() && !IsResult(r, name))
                 add(Label(r, name) + QStringLiteral(": ") + Measurement(r, name, value));
@@ -608,12 +610,30 @@ class SheetPainter {
 
         qreal totalsHeight = 5 * mm_ + (leftOut ? leftOut->height() + pad_ : 0);
         for (const Line& l : lines) totalsHeight += l.height;
-        // "Составил" and "Проверил", each with a line to sign on and the name where it is known
-        // (a long name goes on beneath, whole).
-        const TextPtr name = text(Q(schedule_.header.estimator), f_.normal, width_ * 0.52);
+        // "Составил" and "Проверил", each with the position, a line to sign on and the name where they
+        // are known (a long text goes on beneath, whole).
+        const ScheduleHeader& h = schedule_.header;
+        struct Signer {
+            QString role;
+            TextPtr position, name;
+            qreal height;
+        };
         const qreal signLine = f_.normal.lineHeight();
-        const qreal signHeight =
-            10 * mm_ + (schedule_.header.estimator.empty() ? signLine : name->height()) + 8 * mm_ + signLine;
+        const auto signer = [&](const char* role, const std::string& position, const std::string& name) {
+            Signer s{QString::fromUtf8(role), nullptr, nullptr, signLine};
+            if (!position.empty()) {
+                s.position = text(Q(position), f_.normal, width_ * 0.26);
+                s.height = std::max(s.height, s.position->height());
+            }
+            if (!name.empty()) {
+                s.name = text(Q(name), f_.normal, width_ * 0.36);
+                s.height = std::max(s.height, s.name->height());
+            }
+            return s;
+        };
+        const Signer signers[2] = {signer("Составил", h.estimatorPosition, h.estimator),
+                                   signer("Проверил", h.checkerPosition, h.checker)};
+        const qreal signHeight = 10 * mm_ + signers[0].height + 8 * mm_ + signers[1].height;
         if (!fit(totalsHeight + signHeight)) fit(totalsHeight);
 
         y_ += 5 * mm_;
@@ -636,15 +656,26 @@ class SheetPainter {
 
         fit(signHeight <= bottom_ ? signHeight : 10 * mm_ + 2 * signLine);  // a name over pages starts here
         y_ += 10 * mm_;
-        const auto sign = [&](const QString& role, const Text* who) {
+        for (const Signer& s : signers) {
             const qreal top = y_;
-            text(role, f_.normal, width_ * 0.2)->draw(p_, QPointF(0, y_));
-            line(width_ * 0.15, y_ + signLine, width_ * 0.45, y_ + signLine);
-            if (who) paragraph(*who, width_ * 0.48);
-            y_ = std::max(y_, top + signLine) + 8 * mm_;
-        };
-        sign(QStringLiteral("Составил"), schedule_.header.estimator.empty() ? nullptr : name.get());
-        sign(QStringLiteral("Проверил"), nullptr);
+            text(s.role, f_.normal, width_ * 0.12)->draw(p_, QPointF(0, y_));
+            line(width_ * 0.40, y_ + signLine, width_ * 0.62, y_ + signLine);
+            // The position and the name side by side, each going on over a page break by itself.
+            qreal end = top + signLine;
+            // A text that went on over a page break ends where it ended; the name then goes on below.
+            if (s.position) {
+                const int page = page_;
+                paragraph(*s.position, width_ * 0.13);
+                end = page_ == page ? std::max(end, y_) : y_;
+                if (page_ == page) y_ = top;
+            }
+            if (s.name) {
+                const int page = page_;
+                paragraph(*s.name, width_ * 0.64);
+                end = page_ == page ? std::max(end, y_) : y_;
+            }
+            y_ = end + 8 * mm_;
+        }
     }
 
     const Schedule& schedule_;

@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <random>
 
 #include "calculators/registry.h"
 #include "exchange/arp.h"
@@ -106,6 +108,7 @@ QJsonObject ReadGge(const QString& file) {
 
 // Exact hundredths of a decimal text with a point ("30.24", "0.3844"): the sum of a file's quantities.
 Hundredths HundredthsOf(const QString& text, int scale = 1) {
+    if (text.startsWith(QLatin1Char('-'))) return -HundredthsOf(text.mid(1), scale);
     const QStringList parts = text.split(QLatin1Char('.'));
     Hundredths whole = parts[0].toLongLong();
     QString frac = parts.size() > 1 ? parts[1] : QString();
@@ -131,6 +134,8 @@ Schedule EveryCalculator() {
     r.push_back(Row("smivbachok", {{"Edit2", "3"}}));
     r.push_back(Row("chugunradiator", {{"Edit2", "7*4+10*2"}}));
     r.push_back(Row("chugunradiatori", {{"Edit2", "-2+12"}}));
+    // A negative measurement is the calculator's to take; its value is written "(-2)" in the trace.
+    r.push_back(Row("smivbachok", {{"Edit2", "1-3"}}, {}, "бачок, обмер с минусом"));
     r.push_back(Row("leppotolok", {{"Edit1", "10*10"}, {"Edit2", "2,5*2"}}));
     r.push_back(Row("kessonpotolok", {{"Edit2", "2,1"}}));
     r.push_back(Row("rebristperekritiya", {{"Edit2", "6*4,5"}}));
@@ -160,6 +165,7 @@ class TestExchange : public QObject {
   private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
     void quantityFormulas();
+    void randomFormulas();
     void billOfQuantities();
     void hostileTextsInXml();
     void estimateExchangeBytes();
@@ -175,7 +181,7 @@ class TestExchange : public QObject {
 // quantity; the file's quantities add up to the schedule's total.
 void TestExchange::quantityFormulas() {
     const Schedule s = EveryCalculator();
-    QCOMPARE(s.rows.size(), Calculators().size());
+    QCOMPARE(s.rows.size(), Calculators().size() + 1);
     const ComputedSchedule c = ComputeSchedule(s, true);
     const std::map<std::string, std::string> exact = {
         {"oknarazdvizh", "1.5*1.2*6*2.8"},
@@ -185,13 +191,15 @@ void TestExchange::quantityFormulas() {
         {"trubisfason", "2.7*2*4*0.11+(10+2.5)*0.13+0.00001*3*0.46"},
         {"vagonka", "(2.5*4-1.2*0.8)*1.2"},
         {"sredniereshetki", "0.5*4*1"},
+        {"бачок, обмер с минусом", "(1-3)*0.7"},
     };
     for (std::size_t i = 0; i < s.rows.size(); ++i) {
         const RowResult& r = c.rows[i];
         const QString unit = QString::fromStdString(s.rows[i].unit);
         QVERIFY2(r.counted(), qPrintable(unit + QStringLiteral(": ") + QString::fromStdString(r.message)));
         const std::string formula = QuantityFormula(s.rows[i], r);
-        if (auto e = exact.find(s.rows[i].unit); e != exact.end())
+        if (auto e = exact.find(s.rows[i].unit == "smivbachok" ? s.rows[i].mark : s.rows[i].unit);
+            e != exact.end())
             QCOMPARE(QString::fromStdString(formula), QString::fromStdString(e->second));
         QVERIFY2(formula.find_first_of(", ") == std::string::npos, formula.c_str());
         std::string comma = formula;
@@ -258,6 +266,52 @@ void TestExchange::quantityFormulas() {
         QCOMPARE(static_cast<long long>(arpSum), static_cast<long long>(c.totals.overall().hundredths));
         QCOMPARE(summary.works, items == ArpOptions::Items::PerGroup ? std::size_t(7) : s.rows.size());
     }
+}
+
+// Random measurement formulas (sums, differences, products, quotients, parentheses, unary minus)
+// in fields that stand on either side of an operator in their calculator's expression: each
+// quantity formula, evaluated, still gives the quantity. A fixed seed, so a failure repeats.
+void TestExchange::randomFormulas() {
+    std::mt19937 random(20261217);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    std::function<std::string(int)> formula = [&](int depth) -> std::string {
+        const int kind = depth > 2 ? 0 : pick(6);
+        if (kind == 0 || kind == 1) {
+            std::string n = std::to_string(1 + pick(40));
+            if (pick(2)) n += "," + std::to_string(pick(100));
+            return n;
+        }
+        static const char* kOps[] = {"+", "-", "*", "/", " × "};
+        std::string left = formula(depth + 1), right = formula(depth + 1);
+        if (kind == 5) return "(" + left + kOps[pick(5)] + right + ")";
+        if (kind == 4 && depth == 0) return "-" + left + "+" + right + "*2";
+        return left + kOps[pick(5)] + right;
+    };
+    int checked = 0;
+    for (int k = 0; k < 400; ++k) {
+        Schedule s;
+        s.rows.push_back(Row("trubisfason", {{"Edit3", formula(0)}, {"Edit2", formula(0)}, {"Edit4", "1"}}));
+        s.rows.push_back(Row("kalkulyat61", {{"Edit1", formula(0)}, {"Edit3", formula(0)}}));
+        s.rows.push_back(Row("shkafniedveri", {{"Edit2", formula(0)}}, {"CheckBox4"}));
+        s.rows.push_back(Row("oknarazdvizh", {{"Edit2", formula(0)}, {"Edit3", "2"}}, {"CheckBox1"}));
+        const ComputedSchedule c = ComputeSchedule(s, true);
+        for (std::size_t i = 0; i < s.rows.size(); ++i) {
+            const RowResult& r = c.rows[i];
+            if (!r.counted()) continue;  // a negative window area or a division by zero: refused by the row
+            std::string f = QuantityFormula(s.rows[i], r);
+            std::replace(f.begin(), f.end(), '.', ',');
+            const FormulaValue v = EvaluateFormula(f);
+            const TraceStep& step = r.trace.steps.front();
+            QVERIFY2(v.ok, f.c_str());
+            const std::string shown =
+                FormatRoundHalfUp(static_cast<double>(v.value), step.decimals).value_or("?");
+            QVERIFY2(shown == r.area,
+                     qPrintable(QString::fromStdString(s.rows[i].fields[0].second + " -> " + f + " = " +
+                                                       shown + ", calculator " + r.area)));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 800);
 }
 
 // The header, the sections, the links to drawings and to the model, and the rows left out.
@@ -356,6 +410,16 @@ void TestExchange::billOfQuantities() {
     QCOMPARE(fileOf(links[0]), QStringLiteral("спецификация.csv"));
     QCOMPARE(links[0][QStringLiteral("PageNumber")].toString(), QString());  // a table's row is no page
     QVERIFY(links[0][QStringLiteral("PageDescription")].toString().endsWith(QStringLiteral("строка 12")));
+
+    // One section for all, the works in the schedule's order.
+    GgeOptions single = options;
+    single.sections = GgeOptions::Sections::Single;
+    const QString one = QString::fromStdString(BillOfQuantitiesXml(s, c, single, nullptr));
+    QCOMPARE(one.count(QStringLiteral("<Section>")), 1);
+    QVERIFY(one.indexOf(QStringLiteral("<Work><Num>1</Num>")) <
+            one.indexOf(QStringLiteral("<Work><Num>2</Num>")));
+    QVERIFY(one.indexOf(QStringLiteral("<Work><Num>2</Num>")) <
+            one.indexOf(QStringLiteral("<Work><Num>6</Num>")));
 
     // A schedule with nothing to export still makes a valid file, its one section empty; a date
     // that is not one is replaced by the export's and said so.

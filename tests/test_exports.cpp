@@ -102,6 +102,7 @@ class TestExports : public QObject {
     void initTestCase();
     void numbersWhateverTheLocale();
     void hostileTexts();
+    void numberSignersAndDrawings();
     void streamedAsWhole();
     void tooLongForACell();
     void missingFolder();
@@ -190,6 +191,7 @@ void TestExports::hostileTexts() {
         s.rows[i] = s.rows[i % 7];
         s.rows[i].mark = texts[i].toStdString();
         s.rows[i].note = texts[std::size(texts) - 1 - i].toStdString();
+        s.rows[i].drawing = texts[(i + 3) % std::size(texts)].toStdString();
     }
     s.header.note = texts[0].toStdString() + texts[2].toStdString();
     const ComputedSchedule c = ComputeSchedule(s, true);
@@ -215,6 +217,53 @@ void TestExports::hostileTexts() {
     const QString text = PdfText(pdf);
     for (const QString& t : {texts[0], texts[1], texts[7], QStringLiteral("<&>\"' ]]> &amp;")})
         QVERIFY2(text.contains(t), qPrintable(t));
+}
+
+// The document's number, the positions and the checker beside the header's lines, and each row's
+// drawing in the last column, in the workbook written whole and in the one written row by row; the
+// table and its totals stand where they were (the areas in H from row 8).
+void TestExports::numberSignersAndDrawings() {
+    Schedule s = ExampleHouse();
+    s.header.number = "12-ВО";
+    s.header.estimatorPosition = "инженер-сметчик";
+    s.header.checker = "Петров С. В.";
+    s.header.checkerPosition = "главный инженер";
+    s.rows[1].drawing = "АР-5, л. 3";
+    const ComputedSchedule c = ComputeSchedule(s, true);
+    const QString xlsx = dir_.filePath(QStringLiteral("signers.xlsx"));
+    std::string error;
+    for (const auto& [kind, write] : kWorkbooks) {
+        QVERIFY2(write(xlsx.toStdString(), s, c, &error), error.c_str());
+        const QJsonObject book = ReadXlsx(xlsx);
+        QVERIFY2(!book.contains(QStringLiteral("error")),
+                 qPrintable(book[QStringLiteral("error")].toString()));
+        const QJsonObject cells = book[QStringLiteral("cells")].toObject();
+        const std::pair<const char*, const char*> want[] = {{"A2", "Объект"},
+                                                            {"C2", "Номер"},
+                                                            {"D2", "12-ВО"},
+                                                            {"A3", "Составил"},
+                                                            {"C3", "Должность составителя"},
+                                                            {"D3", "инженер-сметчик"},
+                                                            {"C4", "Проверил"},
+                                                            {"D4", "Петров С. В."},
+                                                            {"C5", "Должность проверившего"},
+                                                            {"D5", "главный инженер"},
+                                                            {"J7", "Сообщение"},
+                                                            {"K7", "Чертеж"},
+                                                            {"K9", "АР-5, л. 3"}};
+        for (const auto& [cell, text] : want)
+            QVERIFY2(cells[QLatin1String(cell)].toString() == QString::fromUtf8(text),
+                     qPrintable(
+                         QStringLiteral("%1 %2: %3").arg(kind, cell, cells[QLatin1String(cell)].toString())));
+        QVERIFY(!cells.contains(QStringLiteral("K8")));
+        QCOMPARE(cells[QStringLiteral("H9")].toDouble(), static_cast<double>(c.rows[1].hundredths) / 100);
+    }
+    // Without them the header's cells beside are empty.
+    s.header = ExampleHouse().header;
+    QVERIFY2(ExportXlsx(xlsx.toStdString(), s, c, &error), error.c_str());
+    const QJsonObject cells = ReadXlsx(xlsx)[QStringLiteral("cells")].toObject();
+    for (const char* cell : {"C2", "D2", "C3", "D3", "C4", "D4", "C5", "D5"})
+        QVERIFY2(!cells.contains(QLatin1String(cell)), cell);
 }
 
 // The workbook written row by row holds the same cells as the one written whole (texts, numbers,

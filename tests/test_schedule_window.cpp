@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -750,6 +751,18 @@ void TestScheduleWindow::layoutFitsTheScreen() {
         }
         auto* trace = w->editor()->findChild<QPlainTextEdit*>("trace");
         QVERIFY(!trace->horizontalScrollBar()->isVisible());
+        // The header's eight fields on two lines, each wide enough for a short text and within the window.
+        int headerBottom = 0;
+        for (const char* name : {"object", "number", "date", "headerNote", "estimator", "estimatorPosition",
+                                 "checker", "checkerPosition"}) {
+            auto* e = w->findChild<QLineEdit*>(name);
+            QVERIFY2(e && e->isVisible(), name);
+            const QRect r(e->mapTo(w, QPoint(0, 0)), e->size());
+            QVERIFY2(r.right() < w->width() && e->width() >= fm.averageCharWidth() * 12,
+                     qPrintable(QString("%1: %2 is %3 px at %4").arg(size, name).arg(e->width()).arg(r.x())));
+            headerBottom = std::max(headerBottom, r.bottom());
+        }
+        QVERIFY(headerBottom < table->mapTo(w, QPoint(0, 0)).y());
         qInfo("%s: window %dx%d, table %d px, editor %d px, columns %d/%d/%d/%d/%d/%d", qPrintable(size),
               w->width(), w->height(), table->width(), pane->width(), header->sectionSize(0),
               header->sectionSize(1), header->sectionSize(2), header->sectionSize(3), header->sectionSize(4),
@@ -766,7 +779,7 @@ void TestScheduleWindow::copyRowsAsTsvAndHtml() {
     QCOMPARE(
         mime->text(),
         QString(
-            "1\tM<1>\tМойки и раковины\tплощадь горизонтальной проекции моек и раковин: 2,5\t×2\t5\t\t\n"));
+            "1\tM<1>\tМойки и раковины\tплощадь горизонтальной проекции моек и раковин: 2,5\t×2\t5\t\t\t\n"));
     QVERIFY(mime->html().startsWith("<table><tr><td>1</td><td>M&lt;1&gt;</td>"));
 }
 

@@ -103,6 +103,7 @@ class TestSheet : public QObject {
     void rowTallerThanAPage();
     void printerPath();
     void signaturesWithTheirTotals();
+    void numberDrawingsAndSigners();
     void longTextsWhole_data();
     void longTextsWhole();
     void unbreakableTextInLinearTime();
@@ -230,6 +231,37 @@ void TestSheet::failedAndFlaggedRows() {
     QVERIFY(text.contains(QStringLiteral("Примечание: по спецификации")));
     QVERIFY2(text.contains(QStringLiteral("Всего 1 ") + Q(c.rows[3].area)), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Не учтено в итогах строк с ошибками: 3")));
+}
+
+// The document's number in the header, each row's drawing under it, and both signatures with the
+// position, the line to sign on and the name; a position long enough to wrap stays whole.
+void TestSheet::numberDrawingsAndSigners() {
+    Schedule s = ExampleHouse();
+    s.header.number = "12-ВО";
+    s.header.estimatorPosition = "Инженер-сметчик";
+    s.header.checker = "Петров С. В.";
+    s.header.checkerPosition = "Главный инженер проекта отдела сметной документации и экспертизы";
+    s.rows[0].drawing = "АР-5, лист 3";
+    s.rows[2].drawing = "окна.pdf, с. 12";
+    const QString pdf = dir_.filePath(QStringLiteral("signers.pdf"));
+    QString error;
+    QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+    const QString text = PdfText(pdf);
+    QVERIFY2(text.contains(QStringLiteral("Документ № 12-ВО")), qPrintable(text.left(400)));
+    // Each drawing in its own row's trace, before the next row's number.
+    const QString first = QStringLiteral("Чертеж: АР-5, лист 3");
+    const QString third = QStringLiteral("Чертеж: окна.pdf, с. 12");
+    QVERIFY2(text.contains(first) && text.contains(third), qPrintable(text));
+    const int mark0 = text.indexOf(Q(s.rows[0].mark));
+    const int row2 = text.indexOf(QStringLiteral(" 2 ") + Q(s.rows[1].mark));
+    QVERIFY2(mark0 >= 0 && mark0 < text.indexOf(first) && text.indexOf(first) < row2, qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Чертеж: ")), 2);
+    const QString ending = text.mid(text.indexOf(QStringLiteral("Составил")));
+    QVERIFY2(
+        ending.startsWith(QStringLiteral("Составил Инженер-сметчик Иванова А. П. Проверил Главный инженер")),
+        qPrintable(ending));
+    QVERIFY2(ending.contains(QStringLiteral("Петров С. В.")) && ending.contains(QStringLiteral("экспертизы")),
+             qPrintable(ending));
 }
 
 // 150 rows over several pages: each page carries the column headings and its number, and every

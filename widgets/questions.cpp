@@ -64,8 +64,12 @@ namespace {
 
 Answer Show(QWidget* parent, const QuestionRequest& request) {
     if (Handler()) return Handler()(request);
-    QMessageBox box(request.error ? QMessageBox::Critical : QMessageBox::Question, request.title,
-                    request.text, QMessageBox::NoButton, parent);
+    // A box with only "OK" that tells no failure is a notice, not a question.
+    const bool notice = !request.error && request.answers == QList<Answer>{Answer::Ok};
+    QMessageBox box(request.error ? QMessageBox::Critical
+                    : notice      ? QMessageBox::Information
+                                  : QMessageBox::Question,
+                    request.title, request.text, QMessageBox::NoButton, parent);
     const QList<Answer>& answers = request.answers;
     box.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     QList<QAbstractButton*> buttons;
@@ -87,6 +91,10 @@ Answer Ask(QWidget* parent, const QString& text, const QList<Answer>& answers) {
 
 void Tell(QWidget* parent, const QString& text) {
     Show(parent, QuestionRequest{ApplicationTitle(), text, {Answer::Ok}, true});
+}
+
+void Inform(QWidget* parent, const QString& text) {
+    Show(parent, QuestionRequest{ApplicationTitle(), text, {Answer::Ok}, false});
 }
 
 }  // namespace paintcalc

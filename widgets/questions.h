@@ -28,5 +28,7 @@ Answer Ask(QWidget* parent, const QString& text, const QList<Answer>& answers);
 // A failure told with one "OK", its text whole (a file name and the place of the fault in it are
 // not shortened as a pasted text is in ShowBox).
 void Tell(QWidget* parent, const QString& text);
+// A notice told with one "OK" and the information icon (an export's report), its text whole.
+void Inform(QWidget* parent, const QString& text);
 
 }  // namespace paintcalc

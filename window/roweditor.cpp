@@ -88,6 +88,26 @@ void ShareUndo(QLineEdit* edit) {
     edit->installEventFilter(new UndoKeys(edit));
 }
 
+QString SourceText(const RowSource& source) {
+    if (source.empty()) return QString();
+    QStringList parts;
+    if (!source.file.empty()) parts << QStringLiteral("файл «%1»").arg(Shown(source.file));
+    if (!source.place.empty()) parts << Shown(source.place);
+    QString text = QStringLiteral("Источник: ") + parts.join(QStringLiteral(", "));
+    if (!source.ids.empty()) {
+        // A row may stand for many elements of a model: the first few are named, the rest counted.
+        constexpr std::size_t kNamed = 5;
+        QStringList ids;
+        for (std::size_t k = 0; k < source.ids.size() && k < kNamed; ++k) ids << Shown(source.ids[k]);
+        QString list = ids.join(QStringLiteral(", "));
+        if (source.ids.size() > kNamed)
+            list += QStringLiteral(" и еще %1").arg(static_cast<qulonglong>(source.ids.size() - kNamed));
+        text +=
+            (parts.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("элементы модели: ") + list;
+    }
+    return text;
+}
+
 QString TraceText(const ScheduleRow& row, const RowResult& r) {
     QStringList lines;
     for (const auto& [field, value] : r.resolved)
@@ -113,6 +133,13 @@ RowEditor::RowEditor(QWidget* parent) : QWidget(parent) {
     bold.setBold(true);
     title_->setFont(bold);
     layout->addWidget(title_);
+    source_ = new QLabel(this);
+    source_->setObjectName(QStringLiteral("source"));
+    source_->setWordWrap(true);
+    source_->setTextFormat(Qt::PlainText);
+    source_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    source_->setAccessibleDescription(QStringLiteral("Откуда взят обмер строки"));
+    layout->addWidget(source_);  // under the title: where the measurement below came from
     fieldsBox_ = new QWidget(this);
     layout->addWidget(fieldsBox_);
     outcome_ = new QLabel(this);
@@ -158,7 +185,7 @@ void RowEditor::rebuild(const CalculatorDef* def) {
     fieldLabels_.clear();
     boxes_.clear();
     fieldsBox_ = new QWidget(this);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, fieldsBox_);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(source_) + 1, fieldsBox_);
     // Each label above its field, both as wide as the pane whatever the label's length; the labels
     // and the boxes' texts wrap.
     form_ = new QVBoxLayout(fieldsBox_);
@@ -186,6 +213,15 @@ void RowEditor::rebuild(const CalculatorDef* def) {
     connect(mark_, &QLineEdit::textEdited, this, [this](const QString& t) {
         row_.mark = t.toStdString();
         changed(QStringLiteral("mark"));
+    });
+    drawing_ = lineEdit();
+    drawing_->setObjectName(QStringLiteral("drawing"));
+    drawing_->setAccessibleName(QStringLiteral("Чертеж"));
+    drawing_->setPlaceholderText(QStringLiteral("лист, или файл и страница"));
+    addRow(new QLabel(QStringLiteral("Ч&ертеж:"), fieldsBox_), drawing_);
+    connect(drawing_, &QLineEdit::textEdited, this, [this](const QString& t) {
+        row_.drawing = t.toStdString();
+        changed(QStringLiteral("drawing"));
     });
 
     auto addField = [this, lineEdit, addRow](const std::string& name, const QString& label) {
@@ -248,6 +284,7 @@ void RowEditor::show(const ScheduleRow* row, const RowResult* result) {
     title_->setVisible(any);
     fieldsBox_->setVisible(any);
     outcome_->setVisible(any);
+    source_->setVisible(any && !row->source.empty());
     trace_->setVisible(any);
     calculator_->setVisible(any);
     hint_->setVisible(!any);
@@ -270,7 +307,9 @@ void RowEditor::show(const ScheduleRow* row, const RowResult* result) {
         if (e->text() != t) e->setText(t);  // the cursor of a field being typed in stays
     };
     setText(mark_, row->mark);
+    setText(drawing_, row->drawing);
     setText(note_, row->note);
+    source_->setText(SourceText(row->source));
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         QLineEdit* e = fields_[i];
         const std::string name = e->objectName().toStdString();

@@ -39,6 +39,8 @@ class RowEditor : public QWidget {
     QLineEdit* field(const QString& name) const;
     QCheckBox* box(const QString& name) const;
     QLineEdit* markField() const { return mark_; }
+    QLineEdit* drawingField() const { return drawing_; }
+    QLabel* sourceLabel() const { return source_; }
     QString outcomeText() const;
     QString traceText() const;
     QLabel* outcome() const { return outcome_; }
@@ -56,6 +58,8 @@ class RowEditor : public QWidget {
     QLabel* title_ = nullptr;
     QLineEdit* mark_ = nullptr;
     QLineEdit* note_ = nullptr;
+    QLineEdit* drawing_ = nullptr;
+    QLabel* source_ = nullptr;  // an imported row's origin, read-only
     std::vector<QLineEdit*> fields_;
     std::vector<QLabel*> fieldLabels_;
     std::vector<QCheckBox*> boxes_;
@@ -65,6 +69,10 @@ class RowEditor : public QWidget {
     QPushButton* calculator_ = nullptr;
     RowResult lastResult_;
 };
+
+// Where an imported row's measurement came from, in one line for the user ("Источник: файл
+// «окна.csv», строка 12; элементы модели: 2O2Fr$t4X7Zf8NOew3FLOH"); empty for a row typed by hand.
+QString SourceText(const RowSource& source);
 
 // The trace of a row as text: each written field's expression, value and rounding, its factors
 // with their reasons, and the formulas of the measurement.

@@ -248,6 +248,10 @@ void ScheduleModel::setHeader(ScheduleHeader header) {
     schedule_.header = std::move(header);
 }
 
+void ScheduleModel::setNorms(std::vector<GroupNorm> norms) {
+    schedule_.norms = std::move(norms);
+}
+
 void ScheduleModel::acceptAll() {
     for (std::size_t k = 0; k < schedule_.rows.size(); ++k) {
         // Most rows hold their values already: compared first, copied only where they differ.
@@ -289,6 +293,8 @@ QString ScheduleModel::columnTitle(int column) {
             return QStringLiteral("Коэффициенты");
         case Area:
             return QStringLiteral("Площадь, м²");
+        case Drawing:
+            return QStringLiteral("Чертеж");
         case Conditions:
             return QStringLiteral("Условия");
         case Message:
@@ -326,6 +332,8 @@ QString ScheduleModel::cellText(int i, int column) const {
             return Q(FactorsText(res));
         case Area:
             return res.counted() ? Q(res.area) : QString();
+        case Drawing:
+            return Q(r.drawing);
         case Message:
             if (!res.counted()) return Q(res.message);
             if (res.shownDiffers) return StoredDiffers(r, res);
@@ -342,6 +350,8 @@ QString ScheduleModel::displayText(int i, int column) const {
     switch (column) {
         case Mark:
             return Cell(r.mark);
+        case Drawing:
+            return Cell(r.drawing);
         case Element:
             return Q(ElementText(r, res, kCellBytes));
         case Measurement:
@@ -367,11 +377,12 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return displayText(i, column);
         case Qt::EditRole:
-            return column == Mark ? cellText(i, column) : displayText(i, column);
+            return column == Mark || column == Drawing ? cellText(i, column) : displayText(i, column);
         case Qt::ToolTipRole: {
             const RowResult& res = result(i);
             if (column == Measurement) return Q(Clipped(MeasurementText(row(i), res), 4 * kCellBytes));
-            if (column == Element || column == Mark || column == Conditions) return displayText(i, column);
+            if (column == Element || column == Mark || column == Drawing || column == Conditions)
+                return displayText(i, column);
             if (!res.counted() || res.shownDiffers) return displayText(i, Message);
             return QVariant();
         }
@@ -426,18 +437,23 @@ QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags ScheduleModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.column() == Mark && row(index.row()).mark.size() <= static_cast<std::size_t>(kLongestEditable))
+    const ScheduleRow& r = row(index.row());
+    const std::size_t longest = static_cast<std::size_t>(kLongestEditable);
+    if ((index.column() == Mark && r.mark.size() <= longest) ||
+        (index.column() == Drawing && r.drawing.size() <= longest))
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool ScheduleModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || index.column() != Mark || !editRequest) return false;
+    const bool mark = index.column() == Mark;
+    if (role != Qt::EditRole || !(mark || index.column() == Drawing) || !editRequest) return false;
     ScheduleRow edited = row(index.row());
-    const std::string mark = value.toString().toStdString();
-    if (mark == edited.mark) return false;
-    edited.mark = mark;
-    editRequest(index.row(), std::move(edited), QStringLiteral("mark"));
+    std::string& target = mark ? edited.mark : edited.drawing;
+    const std::string text = value.toString().toStdString();
+    if (text == target) return false;
+    target = text;
+    editRequest(index.row(), std::move(edited), mark ? QStringLiteral("mark") : QStringLiteral("drawing"));
     return true;
 }
 

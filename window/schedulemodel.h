@@ -17,8 +17,19 @@ class ScheduleModel : public QAbstractTableModel {
 
   public:
     // The columns a reader needs together come first: the mark, the element, the measurement as
-    // typed, the factors and the area; the conditions and the message follow.
-    enum Column { Number, Mark, Element, Measurement, Factors, Area, Conditions, Message, ColumnCount };
+    // typed, the factors and the area; the drawing, the conditions and the message follow.
+    enum Column {
+        Number,
+        Mark,
+        Element,
+        Measurement,
+        Factors,
+        Area,
+        Drawing,
+        Conditions,
+        Message,
+        ColumnCount
+    };
 
     // Rows taken out or copied with their computed results, so that putting them back, or in as
     // copies, recomputes nothing.
@@ -64,7 +75,10 @@ class ScheduleModel : public QAbstractTableModel {
     // Before a save: every row's stored values become the recomputed ones.
     void acceptAll();
 
-    // An edit typed into the table (the mark): handed to the window, which makes it a command.
+    // The estimate's norms per group (undoable through the window's command, as the header).
+    void setNorms(std::vector<GroupNorm> norms);
+
+    // An edit typed into the table (the mark or the drawing): handed to the window, which makes it a command.
     std::function<void(int row, ScheduleRow edited, QString key)> editRequest;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

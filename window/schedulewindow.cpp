@@ -72,7 +72,8 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-enum CommandId { kRowEdit = 1, kHeaderEdit = 2 };
+// The header's command (window/headerfields.cpp) merges under id 2.
+enum CommandId { kRowEdit = 1 };
 
 // One change of one row; typing on in the same field of the same row is the same step.
 class RowEditCommand : public QUndoCommand {
@@ -163,38 +164,6 @@ class MoveCommand : public QUndoCommand {
     std::vector<std::pair<int, int>> moves_;
 };
 
-class HeaderCommand : public QUndoCommand {
-  public:
-    HeaderCommand(ScheduleModel* model, ScheduleHeader after, int key, std::function<void()> shown)
-        : QUndoCommand(QStringLiteral("правку заголовка")),
-          model_(model),
-          before_(model->schedule().header),
-          after_(std::move(after)),
-          key_(key),
-          shown_(std::move(shown)) {}
-    int id() const override { return kHeaderEdit; }
-    bool mergeWith(const QUndoCommand* other) override {
-        const auto* o = static_cast<const HeaderCommand*>(other);
-        if (o->key_ != key_) return false;
-        after_ = o->after_;
-        return true;
-    }
-    void redo() override {
-        model_->setHeader(after_);
-        shown_();
-    }
-    void undo() override {
-        model_->setHeader(before_);
-        shown_();
-    }
-
-  private:
-    ScheduleModel* model_;
-    ScheduleHeader before_, after_;
-    int key_;
-    std::function<void()> shown_;
-};
-
 // The table of rows. One notion of the rows acted on: the highlighted ones, the current row among
 // them. Ctrl with a moving key moves the highlight too (a plain extended selection moves only the
 // current row then, leaving the highlight behind); an empty table says how to add a row.
@@ -272,23 +241,7 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    auto* headerRow = new QHBoxLayout;
-    const QString headerTitles[4] = {QStringLiteral("&Объект:"), QStringLiteral("Со&ставил:"),
-                                     QStringLiteral("Д&ата:"), QStringLiteral("Приме&чание:")};
-    const char* headerNames[4] = {"object", "estimator", "date", "headerNote"};
-    for (int k = 0; k < 4; ++k) {
-        auto* label = new QLabel(headerTitles[k], central);
-        header_[k] = new QLineEdit(central);
-        header_[k]->setObjectName(QLatin1String(headerNames[k]));
-        header_[k]->setMaxLength(std::numeric_limits<int>::max());  // not 32767: nothing is cut
-        ShareUndo(header_[k]);
-        header_[k]->setAccessibleName(QString(headerTitles[k]).remove(QLatin1Char('&')).chopped(1));
-        label->setBuddy(header_[k]);
-        headerRow->addWidget(label);
-        headerRow->addWidget(header_[k], k == 0 ? 3 : 1);
-        connect(header_[k], &QLineEdit::textEdited, this, [this, k](const QString& t) { editHeader(k, t); });
-    }
-    layout->addLayout(headerRow);
+    layout->addLayout(buildHeader(central));
 
     // The rows and their totals on one side, the editor of the current row on the other; where
     // the window is too narrow for both side by side, the editor goes below (fitLayout).
@@ -302,6 +255,7 @@ ScheduleWindow::ScheduleWindow(QWidget* parent)
     table_->setAccessibleName(QStringLiteral("Строки ведомости"));
     table_->setModel(model_);
     table_->setItemDelegateForColumn(ScheduleModel::Mark, new MarkDelegate(table_));
+    table_->setItemDelegateForColumn(ScheduleModel::Drawing, new MarkDelegate(table_));
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -453,6 +407,7 @@ void ScheduleWindow::buildMenus() {
                QStringLiteral("Текст CSV (*.csv)"), &ScheduleWindow::exportCsv, "exportCsv");
     exportItem(QStringLiteral("Экспорт в &PDF…"), QStringLiteral("Экспорт в PDF"), ".pdf",
                QStringLiteral("Документ PDF (*.pdf)"), &ScheduleWindow::exportPdf, "exportPdf");
+    addExchangeExports(file);
     file->addSeparator();
     add(
         file, QStringLiteral("&Печать…"), QKeySequence::Print, [this] { print(); }, "print");
@@ -512,6 +467,9 @@ void ScheduleWindow::buildMenus() {
     add(
         edit, QStringLiteral("Править в &калькуляторе"), QKeySequence(Qt::CTRL | Qt::Key_E),
         [this] { openCurrentInCalculator(); }, "openInCalculator");
+    edit->addSeparator();
+    add(
+        edit, QStringLiteral("Рас&ценки для сметы…"), QKeySequence(), [this] { editNorms(); }, "norms");
 }
 
 void ScheduleWindow::updateTitle() {
@@ -590,6 +548,8 @@ ColumnWidth WidthOf(const QTableView* table, int column) {
             return {text("ДГ-1, входная и тамбурная"), text("ДГ-1, входная")};
         case ScheduleModel::Measurement:
             return {text("0,97*2,07*2 = 4,0158; 12,5"), text("1,5*1,2*6 = 10,8; 2")};
+        case ScheduleModel::Drawing:
+            return {std::max(header, text("АР-5, лист 12")), header};
         case ScheduleModel::Conditions:
             return {fm.averageCharWidth() * 48, fm.averageCharWidth() * 20};
         default:
@@ -634,7 +594,7 @@ void ScheduleWindow::fitColumns() {
             width = w[c].least + (w[c].preferred - w[c].least) * (room - least) / (preferred - least);
         table_->setColumnWidth(c, width);
     }
-    for (int c : {ScheduleModel::Number, ScheduleModel::Factors, ScheduleModel::Area,
+    for (int c : {ScheduleModel::Number, ScheduleModel::Factors, ScheduleModel::Area, ScheduleModel::Drawing,
                   ScheduleModel::Conditions, ScheduleModel::Message})
         table_->setColumnWidth(c, w[c].preferred);
     fittingColumns_ = false;
@@ -699,18 +659,6 @@ QList<int> ScheduleWindow::selectedRows() const {
     return rows;
 }
 
-void ScheduleWindow::editHeader(int which, const QString& text) {
-    ScheduleHeader h = model_->schedule().header;
-    std::string* parts[4] = {&h.object, &h.estimator, &h.date, &h.note};
-    *parts[which] = text.toStdString();
-    undo_->push(new HeaderCommand(model_, std::move(h), which, [this] {
-        const ScheduleHeader& now = model_->schedule().header;
-        const std::string* values[4] = {&now.object, &now.estimator, &now.date, &now.note};
-        for (int k = 0; k < 4; ++k)
-            if (header_[k]->text() != Q(*values[k])) header_[k]->setText(Q(*values[k]));
-    }));
-}
-
 bool ScheduleWindow::openFile(const QString& path) {
     return openNative(QFile::encodeName(path));
 }
@@ -737,9 +685,7 @@ bool ScheduleWindow::openNative(const QByteArray& path) {
     stamp_ = stamp;
     undo_->clear();
     recovered_ = false;
-    const ScheduleHeader& h = model_->schedule().header;
-    const std::string* values[4] = {&h.object, &h.estimator, &h.date, &h.note};
-    for (int k = 0; k < 4; ++k) header_[k]->setText(Q(*values[k]));
+    showHeader();
     updateTitle();
     selectRow(0);
     return true;
@@ -757,9 +703,7 @@ void ScheduleWindow::adopt(Schedule schedule, const QByteArray& origin, const Fi
     recoveryPath_ = ShownName(copy);
     lock_ = std::make_unique<QLockFile>(recoveryPath_ + QStringLiteral(".lock"));
     lock_->tryLock(0);
-    const ScheduleHeader& h = model_->schedule().header;
-    const std::string* values[4] = {&h.object, &h.estimator, &h.date, &h.note};
-    for (int k = 0; k < 4; ++k) header_[k]->setText(Q(*values[k]));
+    showHeader();
     updateTitle();
     selectRow(0);
 }

@@ -16,6 +16,7 @@
 class QDragEnterEvent;
 class QDropEvent;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QLockFile;
 class QMenu;
@@ -54,6 +55,12 @@ class ScheduleWindow : public QMainWindow {
     bool exportXlsx(const QString& path);
     bool exportCsv(const QString& path);
     bool exportPdf(const QString& path);  // the printed sheet
+    // The bill of quantities (XML) and the estimate exchange file: written, then a message with
+    // what was left out and why (a status line where nothing was).
+    bool exportBillOfQuantities(const QString& path);
+    bool exportEstimateExchange(const QString& path, bool perMark = false);  // a work item per mark
+    // The per-group norms of the estimate in a small table; OK makes the change one undo step.
+    void editNorms();
     void print();
     void printPreview();
 
@@ -113,7 +120,11 @@ class ScheduleWindow : public QMainWindow {
     QList<int> selectedRows() const;
     void selectRow(int row);
     void selectRows(const std::vector<int>& rows);
+    // The header's fields (window/headerfields.cpp): made, shown from the document, edited.
+    QLayout* buildHeader(QWidget* parent);
+    void showHeader();
     void editHeader(int which, const QString& text);
+    void addExchangeExports(QMenu* file);  // the estimate exports' items (window/exchangeexports.cpp)
 
     void fitColumns();
     void fitLayout();
@@ -124,7 +135,8 @@ class ScheduleWindow : public QMainWindow {
     QTableView* table_;
     RowEditor* editor_;
     QLabel* totals_;
-    QLineEdit* header_[4] = {};
+    static constexpr int kHeaderFields = 8;
+    QLineEdit* header_[kHeaderFields] = {};
     QMenu* insertMenu_ = nullptr;
     QLabel* rowCount_ = nullptr;
     QSplitter* splitter_ = nullptr;

@@ -111,7 +111,8 @@ enum Column : lxw_col_t {
     kFactors,
     kArea,
     kNote,
-    kMessage
+    kMessage,
+    kDrawing  // last, so that the columns before it stand where they always have
 };
 constexpr lxw_row_t kTableHeader = 6;
 constexpr lxw_row_t kFirstRow = kTableHeader + 1;
@@ -199,7 +200,7 @@ struct XlsxExportStream::Book {
     std::size_t rows = 0;
     std::string refusal;  // why a text was refused, in Russian; empty while none was
     // One row's texts, made ready for cells; kept between rows for their buffers.
-    std::string mark, element, group, measurement, conditions, factors, note, message;
+    std::string mark, element, group, measurement, conditions, factors, note, message, drawing;
 };
 
 XlsxExportStream::XlsxExportStream(std::string path, bool constantMemory)
@@ -209,12 +210,16 @@ XlsxExportStream::~XlsxExportStream() = default;
 
 bool XlsxExportStream::begin(const ScheduleHeader& h, std::string* error) {
     book_.reset();
-    std::string object, estimator, date, headerNote;
+    std::string object, estimator, date, headerNote, number, estimatorPosition, checker, checkerPosition;
     const std::string inHeader = "заголовок";
     if (!Ready(h.object, &object, inHeader, "Объект", path_, error) ||
         !Ready(h.estimator, &estimator, inHeader, "Составил", path_, error) ||
         !Ready(h.date, &date, inHeader, "Дата", path_, error) ||
-        !Ready(h.note, &headerNote, inHeader, "Примечание", path_, error))
+        !Ready(h.note, &headerNote, inHeader, "Примечание", path_, error) ||
+        !Ready(h.number, &number, inHeader, "Номер", path_, error) ||
+        !Ready(h.estimatorPosition, &estimatorPosition, inHeader, "Должность составителя", path_, error) ||
+        !Ready(h.checker, &checker, inHeader, "Проверил", path_, error) ||
+        !Ready(h.checkerPosition, &checkerPosition, inHeader, "Должность проверившего", path_, error))
         return false;
 
     auto book = std::make_unique<Book>(path_);
@@ -256,22 +261,31 @@ bool XlsxExportStream::begin(const ScheduleHeader& h, std::string* error) {
     worksheet_set_column(ws, kMeasurement, kConditions, 40, nullptr);
     worksheet_set_column(ws, kFactors, kArea, 14, nullptr);
     worksheet_set_column(ws, kNote, kMessage, 30, nullptr);
+    worksheet_set_column(ws, kDrawing, kDrawing, 20, nullptr);
 
     book->cells = std::make_unique<Cells>(ws);
     Cells& s = *book->cells;
     s.text(0, 0, "Ведомость подсчета площадей окраски", book->bold);
-    s.text(1, 0, "Объект");
-    s.text(1, 1, object);
-    s.text(2, 0, "Составил");
-    s.text(2, 1, estimator);
-    s.text(3, 0, "Дата");
-    s.text(3, 1, date);
-    s.text(4, 0, "Примечание");
-    s.text(4, 1, headerNote);
-    const char* headings[] = {"№",          "Марка",    "Элемент",      "Группа",
-                              "Измерение",  "Условия",  "Коэффициенты", "Площадь окраски, м2",
-                              "Примечание", "Сообщение"};
-    for (lxw_col_t c = 0; c < 10; ++c) s.text(kTableHeader, c, headings[c], book->bold);
+    // Beside the object, the estimator, the date and the note: the document's number, the signers'
+    // positions and the checker, where the schedule has them, so that the table starts where it
+    // always has. Row by row: a workbook of constant memory writes each row once.
+    const std::pair<const char*, const std::string*> lines[4][2] = {
+        {{"Объект", &object}, {"Номер", &number}},
+        {{"Составил", &estimator}, {"Должность составителя", &estimatorPosition}},
+        {{"Дата", &date}, {"Проверил", &checker}},
+        {{"Примечание", &headerNote}, {"Должность проверившего", &checkerPosition}}};
+    for (lxw_row_t k = 0; k < 4; ++k) {
+        s.text(1 + k, 0, lines[k][0].first);
+        s.text(1 + k, 1, *lines[k][0].second);
+        if (!lines[k][1].second->empty()) {
+            s.text(1 + k, kElement, lines[k][1].first);
+            s.text(1 + k, kGroup, *lines[k][1].second);
+        }
+    }
+    const char* headings[] = {"№",          "Марка",     "Элемент",      "Группа",
+                              "Измерение",  "Условия",   "Коэффициенты", "Площадь окраски, м2",
+                              "Примечание", "Сообщение", "Чертеж"};
+    for (lxw_col_t c = 0; c <= kDrawing; ++c) s.text(kTableHeader, c, headings[c], book->bold);
     book_ = std::move(book);
     return true;
 }
@@ -289,7 +303,8 @@ void XlsxExportStream::row(const ScheduleRow& row, const RowResult& r) {
         !Ready(ConditionsText(row, r), &b.conditions, where, "Условия", path_, &b.refusal) ||
         !Ready(FactorsText(r), &b.factors, where, "Коэффициенты", path_, &b.refusal) ||
         !Ready(row.note, &b.note, where, "Примечание", path_, &b.refusal) ||
-        !Ready(r.counted() ? std::string() : r.message, &b.message, where, "Сообщение", path_, &b.refusal)) {
+        !Ready(r.counted() ? std::string() : r.message, &b.message, where, "Сообщение", path_, &b.refusal) ||
+        !Ready(row.drawing, &b.drawing, where, "Чертеж", path_, &b.refusal)) {
         if (b.refusal.empty()) b.refusal = "файл «" + path_ + "» не записан";
         return;
     }
@@ -306,6 +321,7 @@ void XlsxExportStream::row(const ScheduleRow& row, const RowResult& r) {
     if (r.counted()) s.number(at, kArea, Value(r.hundredths), b.area);
     s.text(at, kNote, b.note);
     s.text(at, kMessage, b.message);
+    s.text(at, kDrawing, b.drawing);
 }
 
 bool XlsxExportStream::finish(const ScheduleTotals& totals, std::string* error) {
