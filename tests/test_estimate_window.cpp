@@ -298,7 +298,7 @@ void TestEstimateWindow::drawingAndSource() {
         qPrintable(source));
     QVERIFY2(source.endsWith("2O2Fr$t4X7Zf8NOew3FL04 и еще 3"), qPrintable(source));
     QVERIFY(!(editor->sourceLabel()->textInteractionFlags() & Qt::TextEditable));
-    QCOMPARE(SourceText(RowSource{}), QString());
+    QCOMPARE(SourceLabel(RowSource{}), QString());
 }
 
 // "Файл → Экспорт для сметы" holds the two exports (and the per-mark variant) and the norms.

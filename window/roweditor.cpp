@@ -88,7 +88,7 @@ void ShareUndo(QLineEdit* edit) {
     edit->installEventFilter(new UndoKeys(edit));
 }
 
-QString SourceText(const RowSource& source) {
+QString SourceLabel(const RowSource& source) {
     if (source.empty()) return QString();
     QStringList parts;
     if (!source.file.empty()) parts << QStringLiteral("файл «%1»").arg(Shown(source.file));
@@ -309,7 +309,7 @@ void RowEditor::show(const ScheduleRow* row, const RowResult* result) {
     setText(mark_, row->mark);
     setText(drawing_, row->drawing);
     setText(note_, row->note);
-    source_->setText(SourceText(row->source));
+    source_->setText(SourceLabel(row->source));
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         QLineEdit* e = fields_[i];
         const std::string name = e->objectName().toStdString();

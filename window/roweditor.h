@@ -72,7 +72,7 @@ class RowEditor : public QWidget {
 
 // Where an imported row's measurement came from, in one line for the user ("Источник: файл
 // «окна.csv», строка 12; элементы модели: 2O2Fr$t4X7Zf8NOew3FLOH"); empty for a row typed by hand.
-QString SourceText(const RowSource& source);
+QString SourceLabel(const RowSource& source);
 
 // The trace of a row as text: each written field's expression, value and rounding, its factors
 // with their reasons, and the formulas of the measurement.
