@@ -320,14 +320,14 @@ RowResult ComputeRow(const ScheduleRow& row, bool trace) {
             in.setText(name, text);
             continue;
         }
-        FieldText f = ResolveField(text);
-        if (!f.ok) {
-            flag(RowResult::State::FormulaError, ControlLabel(r, name) + ": " + f.error, name);
+        Expected<FieldText> f = ResolveField(text);
+        if (!f) {
+            flag(RowResult::State::FormulaError, ControlLabel(r, name) + ": " + f.problem().message, name);
             continue;
         }
-        if (f.formula) {
-            in.setText(name, f.text);
-            r.resolved.emplace_back(name, std::move(f.text));
+        if (f->formula) {
+            in.setText(name, f->text);
+            r.resolved.emplace_back(name, std::move(f->text));
         } else {
             in.setText(name, text);
         }

@@ -140,9 +140,15 @@ void TestSchedule::formula_data() {
 void TestSchedule::formula() {
     QFETCH(QString, text);
     QFETCH(QString, result);
-    const FieldText f = ResolveField(text.toStdString());
-    QCOMPARE(f.ok ? Q(f.text) : "error: " + Q(f.error), result);
-    QCOMPARE(f.formula, IsFormula(text.toStdString()));
+    const Expected<FieldText> f = ResolveField(text.toStdString());
+    QCOMPARE(f ? Q(f->text) : "error: " + Q(f.problem().message), result);
+    QCOMPARE(!f || f->formula, IsFormula(text.toStdString()));
+    // A fault's place is the position its message names.
+    if (!f) {
+        const Problem& p = f.problem();
+        const QString at = ", позиция " + QString::number(p.place.column);
+        QCOMPARE(p.place.column > 0 && Q(p.message).endsWith(at), Q(p.message).contains(", позиция "));
+    }
 }
 
 // A formula's value reaches the calculator as its FormatNumber text: the row shows what the

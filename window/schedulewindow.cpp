@@ -1064,17 +1064,17 @@ void ScheduleWindow::openCurrentInCalculator() {
     std::vector<FormulaPassed> passed;
     QStringList values;
     for (auto& [name, text] : contents.fields) {
-        const FieldText f = ResolveField(text);
+        const Expected<FieldText> f = ResolveField(text);
         const Control* c = def->find(name);
         const QString field = c && !c->describe.empty() ? Q(c->describe) : Q(name);
-        if (!f.ok) {
+        if (!f) {
             Tell(this, QStringLiteral("Строка %1 не открыта в калькуляторе: в поле «%2» формула «%3» с "
                                       "ошибкой: %4. Исправьте ее в ведомости.")
                            .arg(row + 1)
-                           .arg(field, Q(text), Q(f.error)));
+                           .arg(field, Q(text), Q(f.problem().message)));
             return;
         }
-        if (!f.formula) {
+        if (!f->formula) {
             // A text that is neither a formula nor a number the calculator converts goes only when
             // its key filter could have typed it (its own message then answers as for typing).
             bool typeable = true;
@@ -1086,9 +1086,9 @@ void ScheduleWindow::openCurrentInCalculator() {
                            .arg(field, Q(text)));
             return;
         }
-        passed.push_back({name, text, f.text});
-        values << QStringLiteral("%1 = %2").arg(Q(text), Q(f.text));
-        text = f.text;
+        passed.push_back({name, text, f->text});
+        values << QStringLiteral("%1 = %2").arg(Q(text), Q(f->text));
+        text = f->text;
     }
     OpenRowInCalculator(this, row, contents, std::move(passed));
     if (!values.isEmpty())
