@@ -48,9 +48,10 @@ void AppendRow(std::string& out, std::size_t n, const ScheduleRow& row, const Ro
         AppendOutcomeLine(r.outcome, out);
     } else {
         out += "ROW_ERROR ";
-        out += r.field.empty() ? std::string_view("-") : std::string_view(r.field);
+        out +=
+            r.problem.place.field.empty() ? std::string_view("-") : std::string_view(r.problem.place.field);
         out += ' ';
-        out += r.message;
+        out += r.problem.message;
     }
     EscapeFrom(out, from);
     out += '\n';

@@ -76,7 +76,7 @@ void CsvHeader(std::string& out, const ScheduleHeader& h) {
 void CsvRow(std::string& out, std::size_t n, const ScheduleRow& row, const RowResult& r) {
     Line(out, {std::to_string(n), row.mark, ElementText(row, r), MeasurementText(row, r),
                ConditionsText(row, r), FactorsText(r), r.counted() ? FormatSquareMetres(r.hundredths) : "",
-               row.note, r.counted() ? "" : r.message});
+               row.note, r.counted() ? "" : r.problem.message});
 }
 
 void CsvTotals(std::string& out, const ScheduleTotals& totals) {

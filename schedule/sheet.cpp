@@ -493,7 +493,7 @@ class SheetPainter {
                     add(QStringLiteral("×") + Q(f.factor) + QStringLiteral(" — ") + Q(f.reason), 4 * mm_);
             }
         } else {
-            add(QStringLiteral("Не рассчитано: ") + Q(r.message), 0, QColor(0xa0, 0, 0));
+            add(QStringLiteral("Не рассчитано: ") + Q(r.problem.message), 0, QColor(0xa0, 0, 0));
         }
         if (r.shownDiffers) {
             QString stored;

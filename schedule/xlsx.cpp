@@ -288,7 +288,8 @@ void XlsxExportStream::row(const ScheduleRow& row, const RowResult& r) {
         !Ready(ConditionsText(row, r), &b.conditions, where, "Условия", path_, &b.refusal) ||
         !Ready(FactorsText(r), &b.factors, where, "Коэффициенты", path_, &b.refusal) ||
         !Ready(row.note, &b.note, where, "Примечание", path_, &b.refusal) ||
-        !Ready(r.counted() ? std::string() : r.message, &b.message, where, "Сообщение", path_, &b.refusal)) {
+        !Ready(r.counted() ? std::string() : r.problem.message, &b.message, where, "Сообщение", path_,
+               &b.refusal)) {
         if (b.refusal.empty()) b.refusal = "файл «" + path_ + "» не записан";
         return;
     }

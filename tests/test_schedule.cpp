@@ -562,7 +562,11 @@ void TestSchedule::flaggedRows() {
     s.rows = {Row("М-1", "moika", {{"Edit2", "2"}}), row};
     const ComputedSchedule c = ComputeSchedule(s);
     QCOMPARE(int(c.rows[1].state), state);
-    QCOMPARE(Q(c.rows[1].message), message);
+    QCOMPARE(Q(c.rows[1].problem.message), message);
+    if (state == int(RowResult::State::FormulaError)) {  // the field, and the fault's position in its text
+        QCOMPARE(Q(c.rows[1].problem.place.field), QString("Edit2"));
+        QCOMPARE(c.rows[1].problem.place.column, 5);
+    }
     QCOMPARE(c.totals.overall().rows, 1);
     QCOMPARE(c.totals.overall().leftOut, 1);
     QCOMPARE(Q(FormatSquareMetres(c.totals.overall().hundredths)), QString("4,00"));

@@ -221,7 +221,7 @@ void TestSheet::failedAndFlaggedRows() {
     QVERIFY2(WriteSheetPdf(s, c, pdf, &error), qPrintable(error));
     const QString text = PdfText(pdf);
     for (int i : {0, 1, 2}) {
-        const QString line = QStringLiteral("Не рассчитано: ") + Q(c.rows[i].message);
+        const QString line = QStringLiteral("Не рассчитано: ") + Q(c.rows[i].problem.message);
         QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n") + text));
     }
     QVERIFY(text.contains(QStringLiteral("Не рассчитано: Введите количество переплетов 1 или 2!")));

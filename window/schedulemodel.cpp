@@ -327,7 +327,7 @@ QString ScheduleModel::cellText(int i, int column) const {
         case Area:
             return res.counted() ? Q(res.area) : QString();
         case Message:
-            if (!res.counted()) return Q(res.message);
+            if (!res.counted()) return Q(res.problem.message);
             if (res.shownDiffers) return StoredDiffers(r, res);
             return QString();
     }
@@ -351,7 +351,7 @@ QString ScheduleModel::displayText(int i, int column) const {
         case Area:
             return res.counted() ? Q(res.area) : QStringLiteral("не учтено");
         case Message:
-            if (!res.counted()) return Cell(res.message);
+            if (!res.counted()) return Cell(res.problem.message);
             if (res.shownDiffers) return StoredDiffers(r, res);
             return QString();
         default:
