@@ -116,8 +116,8 @@ int ExportSchedule(const std::string& path, const std::string& exportPath) {
         stream = std::make_unique<XlsxExportStream>(exportPath, true);
     else
         stream = std::make_unique<CsvExportStream>(exportPath);
-    std::string exportError;
-    const bool begun = stream->begin(first.schedule.header, &exportError);
+    Expected<void> exported = stream->begin(first.schedule.header);
+    const bool begun = exported.ok();
 
     Output output(STDOUT_FILENO);
     ScheduleTotals totals;
@@ -138,8 +138,9 @@ int ExportSchedule(const std::string& path, const std::string& exportPath) {
     }
     AppendTotals(output.buffer(), totals);
     if (const int status = output.finish(); status != 0) return status;
-    if (!begun || !stream->finish(totals, &exportError)) {
-        std::fprintf(stderr, "paintcalc-cli: %s\n", exportError.c_str());
+    if (begun) exported = stream->finish(totals);
+    if (!exported) {
+        std::fprintf(stderr, "paintcalc-cli: %s\n", exported.problem().message.c_str());
         return 2;
     }
     return failed ? 1 : 0;
