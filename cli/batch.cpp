@@ -29,15 +29,18 @@ std::string KnownControls(const CalculatorDef& def) {
 
 }  // namespace
 
-std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in,
-                  std::vector<const Control*>& seen) {
+Expected<void> Apply(const CalculatorDef& def, std::string_view setting, Inputs& in,
+                     std::vector<const Control*>& seen) {
     const size_t eq = setting.find('=');
     const Control* c = eq == std::string_view::npos ? nullptr : def.find(setting.substr(0, eq));
     for (const Control* s : seen)
-        if (c && s == c) return std::string(setting.substr(0, eq)) + " is set twice";
-    std::string why = Apply(def, setting, in);
-    if (why.empty() && c) seen.push_back(c);
-    return why;
+        if (c && s == c) {
+            const std::string name(setting.substr(0, eq));
+            return Problem(name + " is set twice", Place{0, 0, name});
+        }
+    Expected<void> applied = Apply(def, setting, in);
+    if (applied && c) seen.push_back(c);
+    return applied;
 }
 
 void EscapeFrom(std::string& out, size_t from) {
@@ -73,9 +76,9 @@ void EscapeFrom(std::string& out, size_t from) {
     out += tail;
 }
 
-std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in) {
+Expected<void> Apply(const CalculatorDef& def, std::string_view setting, Inputs& in) {
     const size_t eq = setting.find('=');
-    if (eq == std::string_view::npos) return "'" + std::string(setting) + "' is not Control=text";
+    if (eq == std::string_view::npos) return Problem("'" + std::string(setting) + "' is not Control=text");
     const std::string_view name = setting.substr(0, eq);
     const std::string_view value = setting.substr(eq + 1);
     const Control* c = def.find(name);
@@ -85,11 +88,14 @@ std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in
     }
     if (c && c->kind == ControlKind::CheckBox) {
         if (value != "0" && value != "1")
-            return std::string(name) + " takes 0 or 1, not '" + std::string(value) + "'";
+            return Problem(std::string(name) + " takes 0 or 1, not '" + std::string(value) + "'",
+                           Place{0, 0, std::string(name)});
         in.setTick(name, value == "1");
         return {};
     }
-    return def.unit + " has no control '" + std::string(name) + "' (known: " + KnownControls(def) + ")";
+    return Problem(
+        def.unit + " has no control '" + std::string(name) + "' (known: " + KnownControls(def) + ")",
+        Place{0, 0, std::string(name)});
 }
 
 namespace {
@@ -174,7 +180,7 @@ std::string WhyNot(const BatchUnit& u, std::string_view setting, Inputs& in, std
     std::vector<const Control*> seen;
     for (size_t k = 0; k < u.settable.size() && k < 64; ++k)
         if ((set >> k) & 1) seen.push_back(u.settable[k].control);
-    return Apply(*u.def, setting, in, seen);
+    return Apply(*u.def, setting, in, seen).problem().message;
 }
 
 }  // namespace
