@@ -318,6 +318,13 @@ void TestExports::tooLongForACell() {
             // Nothing of the refused book stays open (the streamed rows' temporary file).
             QCOMPARE(OpenFiles(), open);
         }
+    {  // the refusal's place is the column it names
+        Schedule s = house;
+        s.rows[2].note = std::string(40000, 'a');
+        const Expected<void> refused = ExportXlsx(xlsx.toStdString(), s, ComputeSchedule(s));
+        QVERIFY(!refused);
+        QCOMPARE(QString::fromStdString(refused.problem().place.field), QStringLiteral("Примечание"));
+    }
     Schedule s = house;
     s.rows[2].note = QString(40003, QChar(0x451)).toStdString();  // "ё", found nowhere else on the sheet
     const ComputedSchedule c = ComputeSchedule(s, true);
