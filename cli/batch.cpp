@@ -176,11 +176,11 @@ bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in, std::u
 }
 
 // Why a setting QuickApply() refused is a fault, with the controls already set on the line.
-std::string WhyNot(const BatchUnit& u, std::string_view setting, Inputs& in, std::uint64_t set) {
+Expected<void> WhyNot(const BatchUnit& u, std::string_view setting, Inputs& in, std::uint64_t set) {
     std::vector<const Control*> seen;
     for (size_t k = 0; k < u.settable.size() && k < 64; ++k)
         if ((set >> k) & 1) seen.push_back(u.settable[k].control);
-    return Apply(*u.def, setting, in, seen).problem().message;
+    return Apply(*u.def, setting, in, seen);
 }
 
 }  // namespace
@@ -192,23 +192,23 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out, Trace*
     const size_t tab = rest.find('\t');
     const std::string_view unit = rest.substr(0, tab);
     const BatchUnit* u = FindBatchUnit(unit);
-    std::string why;
+    Expected<void> applied;
     in.clear();
     if (!u) {
-        why = "unknown calculator '" + std::string(unit) + "'";
+        applied = Problem("unknown calculator '" + std::string(unit) + "'");
     } else if (tab != std::string_view::npos) {
         rest.remove_prefix(tab + 1);
-        while (why.empty()) {
+        while (applied) {
             const size_t next = rest.find('\t');
             const std::string_view setting = rest.substr(0, next);
-            if (!setting.empty() && !QuickApply(*u, setting, in, set)) why = WhyNot(*u, setting, in, set);
+            if (!setting.empty() && !QuickApply(*u, setting, in, set)) applied = WhyNot(*u, setting, in, set);
             if (next == std::string_view::npos) break;
             rest.remove_prefix(next + 1);
         }
     }
-    if (!why.empty()) {
+    if (!applied) {
         out += "USAGE_ERROR ";
-        out += why;
+        out += applied.problem().message;
         EscapeFrom(out, from);
     } else {
         // One outcome for every line of the schedule: its strings keep their storage.
@@ -219,7 +219,7 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out, Trace*
         if (outcome.kind == Outcome::Kind::ConvertError) EscapeFrom(out, from);
     }
     out += '\n';
-    if (trace && why.empty()) AppendTraceLines(*trace, out);
+    if (trace && applied) AppendTraceLines(*trace, out);
 }
 
 }  // namespace paintcalc::cli
