@@ -13,6 +13,7 @@
 #include "app/forms.h"
 #include "app/prob02.h"
 #include "calculators/registry.h"
+#include "frame/problem.h"
 #include "widgets/boxes.h"
 #include "widgets/calculatorform.h"
 #include "window/moduleapi.h"
@@ -133,33 +134,44 @@ void UseScheduleModule(ScheduleModuleApi* m) {
     module = m;
 }
 
-ScheduleModuleApi* ScheduleModule() {
-    if (module) return module;
+namespace {
+
+// The module's factory from the first candidate file that has one, or why none could be used.
+Expected<PaintcalcScheduleFactory> ModuleFactory() {
     // Beside the program in the build tree; in its library folder when installed.
     const QString here = QCoreApplication::applicationDirPath();
     QStringList candidates{here + QLatin1Char('/') + QLatin1String(kModuleFile),
                            QDir::cleanPath(here + QStringLiteral("/" PAINTCALC_MODULE_DIR "/")) +
                                QLatin1Char('/') + QLatin1String(kModuleFile)};
-    QString problem;
+    Problem problem(QStringLiteral("не найден файл %1").arg(candidates.last()).toStdString());
     for (const QString& path : candidates) {
         if (!QFileInfo::exists(path)) continue;
         QLibrary library(path);
         library.setLoadHints(QLibrary::PreventUnloadHint);
         auto factory = reinterpret_cast<PaintcalcScheduleFactory>(library.resolve(PAINTCALC_SCHEDULE_ENTRY));
-        if (!factory) {
-            problem = library.isLoaded() ? QStringLiteral("модуль %1 другой версии").arg(path)
-                                         : library.errorString();
-            continue;
-        }
-        static ProgramHost host;
-        module = factory();
-        module->setHost(host);
-        return module;
+        if (factory) return factory;
+        problem.message =
+            (library.isLoaded() ? QStringLiteral("модуль %1 другой версии").arg(path) : library.errorString())
+                .toStdString();
     }
-    if (problem.isEmpty()) problem = QStringLiteral("не найден файл %1").arg(candidates.last());
-    // Not loaded: the next call tries again (the user may install it meanwhile).
-    ShowBox(BoxKind::Error, QStringLiteral("Ведомость окраски недоступна: ") + problem);
-    return nullptr;
+    return problem;
+}
+
+}  // namespace
+
+ScheduleModuleApi* ScheduleModule() {
+    if (module) return module;
+    const Expected<PaintcalcScheduleFactory> factory = ModuleFactory();
+    if (!factory) {
+        // Not loaded: the next call tries again (the user may install it meanwhile).
+        ShowBox(BoxKind::Error, QStringLiteral("Ведомость окраски недоступна: ") +
+                                    QString::fromStdString(factory.problem().message));
+        return nullptr;
+    }
+    static ProgramHost host;
+    module = (*factory)();
+    module->setHost(host);
+    return module;
 }
 
 void InstallScheduleLinks() {

@@ -128,8 +128,8 @@ int SinglePress(const CalculatorDef& def, int argc, char* argv[], Trace* trace) 
     Inputs in;
     std::vector<const Control*> seen;
     for (int i = 2; i < argc; ++i) {
-        std::string why = Apply(def, argv[i], in, seen);
-        if (!why.empty()) {
+        if (const Expected<void> applied = Apply(def, argv[i], in, seen); !applied) {
+            std::string why = applied.problem().message;
             EscapeFrom(why, 0);
             std::fprintf(stderr, "paintcalc-cli: %s\n", why.c_str());
             return kUsage;

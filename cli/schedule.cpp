@@ -57,9 +57,10 @@ void AppendRow(std::string& out, std::size_t n, const ScheduleRow& row, const Ro
         if (r.outcome.kind == Outcome::Kind::ConvertError) EscapeFrom(out, from);
     } else {
         out += "ROW_ERROR ";
-        out += r.field.empty() ? std::string_view("-") : std::string_view(r.field);
+        out +=
+            r.problem.place.field.empty() ? std::string_view("-") : std::string_view(r.problem.place.field);
         out += ' ';
-        out += r.message;
+        out += r.problem.message;
         EscapeFrom(out, from);
     }
     out += '\n';
@@ -132,8 +133,8 @@ int ExportSchedule(const std::string& path, const std::string& exportPath) {
         stream = std::make_unique<XlsxExportStream>(exportPath, true);
     else
         stream = std::make_unique<CsvExportStream>(exportPath);
-    std::string exportError;
-    const bool begun = stream->begin(first.schedule.header, &exportError);
+    Expected<void> exported = stream->begin(first.schedule.header);
+    const bool begun = exported.ok();
 
     Output output(STDOUT_FILENO);
     ScheduleTotals totals;
@@ -155,8 +156,9 @@ int ExportSchedule(const std::string& path, const std::string& exportPath) {
     }
     AppendTotals(output.buffer(), totals);
     if (const int status = output.finish(); status != 0) return status;
-    if (!begun || !stream->finish(totals, &exportError)) {
-        std::fprintf(stderr, "paintcalc-cli: %s\n", exportError.c_str());
+    if (begun) exported = stream->finish(totals);
+    if (!exported) {
+        std::fprintf(stderr, "paintcalc-cli: %s\n", exported.problem().message.c_str());
         return 2;
     }
     return failed ? 1 : 0;

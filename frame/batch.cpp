@@ -31,15 +31,18 @@ std::string KnownControls(const CalculatorDef& def) {
 
 }  // namespace
 
-std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in,
-                  std::vector<const Control*>& seen) {
+Expected<void> Apply(const CalculatorDef& def, std::string_view setting, Inputs& in,
+                     std::vector<const Control*>& seen) {
     const size_t eq = setting.find('=');
     const Control* c = eq == std::string_view::npos ? nullptr : def.find(setting.substr(0, eq));
     for (const Control* s : seen)
-        if (c && s == c) return std::string(setting.substr(0, eq)) + " is set twice";
-    std::string why = Apply(def, setting, in);
-    if (why.empty() && c) seen.push_back(c);
-    return why;
+        if (c && s == c) {
+            const std::string name(setting.substr(0, eq));
+            return Problem(name + " is set twice", Place{0, 0, name});
+        }
+    Expected<void> applied = Apply(def, setting, in);
+    if (applied && c) seen.push_back(c);
+    return applied;
 }
 
 void EscapeFrom(std::string& out, size_t from) {
@@ -75,9 +78,9 @@ void EscapeFrom(std::string& out, size_t from) {
     out += tail;
 }
 
-std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in) {
+Expected<void> Apply(const CalculatorDef& def, std::string_view setting, Inputs& in) {
     const size_t eq = setting.find('=');
-    if (eq == std::string_view::npos) return "'" + std::string(setting) + "' is not Control=text";
+    if (eq == std::string_view::npos) return Problem("'" + std::string(setting) + "' is not Control=text");
     const std::string_view name = setting.substr(0, eq);
     const std::string_view value = setting.substr(eq + 1);
     const Control* c = def.find(name);
@@ -87,11 +90,14 @@ std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in
     }
     if (c && c->kind == ControlKind::CheckBox) {
         if (value != "0" && value != "1")
-            return std::string(name) + " takes 0 or 1, not '" + std::string(value) + "'";
+            return Problem(std::string(name) + " takes 0 or 1, not '" + std::string(value) + "'",
+                           Place{0, 0, std::string(name)});
         in.setTick(name, value == "1");
         return {};
     }
-    return def.unit + " has no control '" + std::string(name) + "' (known: " + KnownControls(def) + ")";
+    return Problem(
+        def.unit + " has no control '" + std::string(name) + "' (known: " + KnownControls(def) + ")",
+        Place{0, 0, std::string(name)});
 }
 
 namespace {
@@ -172,7 +178,7 @@ bool QuickApply(const BatchUnit& u, std::string_view setting, Inputs& in, std::u
 }
 
 // Why a setting QuickApply() refused is a fault, with the controls already set on the line.
-std::string WhyNot(const BatchUnit& u, std::string_view setting, Inputs& in, std::uint64_t set) {
+Expected<void> WhyNot(const BatchUnit& u, std::string_view setting, Inputs& in, std::uint64_t set) {
     std::vector<const Control*> seen;
     for (size_t k = 0; k < u.settable.size() && k < 64; ++k)
         if ((set >> k) & 1) seen.push_back(u.settable[k].control);
@@ -188,23 +194,23 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out, Trace*
     const size_t tab = rest.find('\t');
     const std::string_view unit = rest.substr(0, tab);
     const BatchUnit* u = FindBatchUnit(unit);
-    std::string why;
+    Expected<void> applied;
     in.clear();
     if (!u) {
-        why = "unknown calculator '" + std::string(unit) + "'";
+        applied = Problem("unknown calculator '" + std::string(unit) + "'");
     } else if (tab != std::string_view::npos) {
         rest.remove_prefix(tab + 1);
-        while (why.empty()) {
+        while (applied) {
             const size_t next = rest.find('\t');
             const std::string_view setting = rest.substr(0, next);
-            if (!setting.empty() && !QuickApply(*u, setting, in, set)) why = WhyNot(*u, setting, in, set);
+            if (!setting.empty() && !QuickApply(*u, setting, in, set)) applied = WhyNot(*u, setting, in, set);
             if (next == std::string_view::npos) break;
             rest.remove_prefix(next + 1);
         }
     }
-    if (!why.empty()) {
+    if (!applied) {
         out += "USAGE_ERROR ";
-        out += why;
+        out += applied.problem().message;
         EscapeFrom(out, from);
     } else {
         // One outcome for every line of the schedule: its strings keep their storage.
@@ -215,7 +221,7 @@ void AppendBatchLine(std::string_view line, Inputs& in, std::string& out, Trace*
         if (outcome.kind == Outcome::Kind::ConvertError) EscapeFrom(out, from);
     }
     out += '\n';
-    if (trace && why.empty()) AppendTraceLines(*trace, out);
+    if (trace && applied) AppendTraceLines(*trace, out);
 }
 
 }  // namespace paintcalc::cli

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/form.h"
+#include "frame/problem.h"
 
 namespace paintcalc::cli {
 
@@ -13,13 +14,13 @@ namespace paintcalc::cli {
 const CalculatorDef* Built(std::string_view unit);
 std::string KnownUnits();
 
-// Reads one "Control=text" setting (a box takes 0 or 1) into the inputs; returns why it
-// cannot, or an empty string.
-std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in);
+// Reads one "Control=text" setting (a box takes 0 or 1) into the inputs; the Problem says why it
+// cannot, its place's field the control named where there is one.
+Expected<void> Apply(const CalculatorDef& def, std::string_view setting, Inputs& in);
 // The same, and a control already in `seen` (set earlier for the same press) is a fault too;
 // the control set is added to `seen`.
-std::string Apply(const CalculatorDef& def, std::string_view setting, Inputs& in,
-                  std::vector<const Control*>& seen);
+Expected<void> Apply(const CalculatorDef& def, std::string_view setting, Inputs& in,
+                     std::vector<const Control*>& seen);
 
 // Writes a newline, carriage return, NUL or backslash in out[from...] as \n, \r, \0, \\, so that
 // a text repeated in an outcome line keeps it one line.

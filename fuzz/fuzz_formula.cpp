@@ -12,21 +12,21 @@ using namespace paintcalc;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const FieldText f = ResolveField(text);
-    FUZZ_CHECK(f.formula == IsFormula(text));
-    if (!f.formula) {
-        FUZZ_CHECK(f.ok && f.text == text);
-        FUZZ_CHECK(!IsFormula(text) || !ParseNumber(text));
-    } else if (f.ok) {
-        FUZZ_CHECK(ParseNumber(f.text).has_value());
-        FUZZ_CHECK(!IsFormula(f.text));
+    const Expected<FieldText> f = ResolveField(text);
+    if (!f) {
+        FUZZ_CHECK(IsFormula(text) && !f.problem().message.empty());
+    } else if (!f->formula) {
+        FUZZ_CHECK(!IsFormula(text) && f->text == text);
     } else {
-        FUZZ_CHECK(!f.error.empty() && f.text.empty());
+        FUZZ_CHECK(IsFormula(text) && !ParseNumber(text));
+        FUZZ_CHECK(ParseNumber(f->text).has_value());
+        FUZZ_CHECK(!IsFormula(f->text));
     }
-    const FormulaValue v = EvaluateFormula(text);
-    if (!v.ok) {
-        FUZZ_CHECK(v.error.find("позиция") != std::string::npos);
-        FUZZ_CHECK(v.position >= 1 && v.position <= size + 1);
+    const Expected<Extended> v = EvaluateFormula(text);
+    if (!v) {
+        FUZZ_CHECK(v.problem().message.find("позиция") != std::string::npos);
+        const std::size_t column = static_cast<std::size_t>(v.problem().place.column);
+        FUZZ_CHECK(column >= 1 && column <= size + 1);
     }
     return 0;
 }

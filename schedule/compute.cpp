@@ -130,12 +130,12 @@ void ExplainInRussian(const ScheduleRow& row, RowResult& r) {
             if (c->kind != ControlKind::Edit) continue;
             const std::string_view text = HandedText(row, r, c->name);
             if (ConvertErrorText(text) != r.outcome.message) continue;
-            r.field = c->name;
-            r.message = ControlLabel(r, c->name) + ": " + (text.empty() ? "" : Quoted(text) + " — ") +
-                        "не число: " + NumberFaultAt(text);
+            r.problem.place.field = c->name;
+            r.problem.message = ControlLabel(r, c->name) + ": " + (text.empty() ? "" : Quoted(text) + " — ") +
+                                "не число: " + NumberFaultAt(text);
             return;
         }
-        r.message = "поле с текстом, который не является числом";
+        r.problem.message = "поле с текстом, который не является числом";
         return;
     }
     const Control* largest = nullptr;
@@ -147,11 +147,11 @@ void ExplainInRussian(const ScheduleRow& row, RowResult& r) {
             largest = c;
         }
     }
-    r.message = "результат слишком велик для расчета и округления";
+    r.problem.message = "результат слишком велик для расчета и округления";
     if (largest) {
-        r.field = largest->name;
-        r.message += ": проверьте поле «" + ControlLabel(r, largest->name) + "» (" +
-                     Quoted(HandedText(row, r, largest->name)) + ")";
+        r.problem.place.field = largest->name;
+        r.problem.message += ": проверьте поле «" + ControlLabel(r, largest->name) + "» (" +
+                             Quoted(HandedText(row, r, largest->name)) + ")";
     }
 }
 
@@ -327,7 +327,7 @@ void ComputeRow(const ScheduleRow& row, bool trace, RowResult& r) {
     if (r.calculator >= 0) r.def = Calculators()[static_cast<std::size_t>(r.calculator)];
     if (!r.def || !r.def->rule) {
         r.state = RowResult::State::UnknownUnit;
-        r.message = "неизвестный калькулятор " + Quoted(row.unit);
+        r.problem.message = "неизвестный калькулятор " + Quoted(row.unit);
         r.calculator = -1;
         r.def = nullptr;
         r.shownDiffers = !row.shown.empty();
@@ -337,11 +337,10 @@ void ComputeRow(const ScheduleRow& row, bool trace, RowResult& r) {
     // One set of inputs per thread, reused: a schedule computes many rows in a row.
     thread_local Inputs in;
     in.clear();
-    auto flag = [&](RowResult::State state, std::string message, std::string_view field) {
+    auto flag = [&](RowResult::State state, std::string message, std::string_view field, int column = 0) {
         if (r.state != RowResult::State::Computed) return;  // the first fault of a row is shown
         r.state = state;
-        r.message = std::move(message);
-        r.field = std::string(field);
+        r.problem = Problem(std::move(message), Place{0, column, std::string(field)});
     };
     for (const auto& [name, text] : row.fields) {
         const Control* c = settable.find(name);
@@ -353,14 +352,15 @@ void ComputeRow(const ScheduleRow& row, bool trace, RowResult& r) {
             in.setText(name, text);
             continue;
         }
-        FieldText f = ResolveField(text);
-        if (!f.ok) {
-            flag(RowResult::State::FormulaError, ControlLabel(r, name) + ": " + f.error, name);
+        Expected<FieldText> f = ResolveField(text);
+        if (!f) {
+            flag(RowResult::State::FormulaError, ControlLabel(r, name) + ": " + f.problem().message, name,
+                 f.problem().place.column);
             continue;
         }
-        if (f.formula) {
-            in.setText(name, f.text);
-            r.resolved.emplace_back(name, std::move(f.text));
+        if (f->formula) {
+            in.setText(name, f->text);
+            r.resolved.emplace_back(name, std::move(f->text));
         } else {
             in.setText(name, text);
         }
@@ -382,8 +382,8 @@ void ComputeRow(const ScheduleRow& row, bool trace, RowResult& r) {
                 flag(RowResult::State::Failed, "площадь «" + r.area + "» не в сотых долях", r.areaField);
         } else {
             r.state = RowResult::State::Failed;
-            r.message = r.outcome.message;
-            r.field = r.outcome.focus;
+            r.problem.message = r.outcome.message;
+            r.problem.place.field = r.outcome.focus;
             // The calculators' conversion and overflow boxes keep their own texts in the outcome
             // (the headless tool's contract); the schedule says what is wrong in its own words.
             if (r.outcome.kind == Outcome::Kind::ConvertError || r.outcome.kind == Outcome::Kind::FpError)

@@ -11,6 +11,7 @@
 
 #include "frame/calculator.h"
 #include "frame/form.h"
+#include "frame/problem.h"
 #include "schedule/document.h"
 
 namespace paintcalc {
@@ -47,10 +48,10 @@ struct RowResult {
     // Field -> text handed to the calculator where it differs from the row's text (a formula's value).
     std::vector<std::pair<std::string, std::string>> resolved;
     // Not Computed: the message the window would show (Failed), or the fault ("Edit2: ожидалось
-    // число после «*», позиция 7", "неизвестный калькулятор «abc»", "нет поля «Edit9»").
-    std::string message;
-    std::string
-        field;  // the control the message concerns (focus of an input error, the formula's field), or empty
+    // число после «*», позиция 7", "неизвестный калькулятор «abc»", "нет поля «Edit9»"); its place's
+    // field the control it concerns (focus of an input error, the formula's field), or empty, and
+    // for a formula's fault its column the fault's position in the field's text.
+    Problem problem;
     // Computed: the painted area, the calculator's first result field (the total of the pipe windows).
     std::string areaField;
     std::string area;  // its shown text

@@ -86,7 +86,7 @@ void CsvHeader(std::string& out, const ScheduleHeader& h) {
 void CsvRow(std::string& out, std::size_t n, const ScheduleRow& row, const RowResult& r) {
     Line(out, {std::to_string(n), row.mark, ElementText(row, r), MeasurementText(row, r),
                ConditionsText(row, r), FactorsText(r), r.counted() ? FormatSquareMetres(r.hundredths) : "",
-               row.note, r.counted() ? "" : r.message, row.drawing});
+               row.note, r.counted() ? "" : r.problem.message, row.drawing});
 }
 
 void CsvTotals(std::string& out, const ScheduleTotals& totals) {
@@ -119,12 +119,12 @@ std::string ScheduleCsv(const Schedule& schedule, const ComputedSchedule& comput
 
 CsvExportStream::CsvExportStream(std::string path) : file_(std::move(path)) {}
 
-bool CsvExportStream::begin(const ScheduleHeader& header, std::string* error) {
-    if (!file_.open(error)) return false;
+Expected<void> CsvExportStream::begin(const ScheduleHeader& header) {
+    if (Expected<void> opened = file_.open(); !opened) return opened;
     buffer_.clear();
     rows_ = 0;
     CsvHeader(buffer_, header);
-    return true;
+    return {};
 }
 
 void CsvExportStream::row(const ScheduleRow& row, const RowResult& result) {
@@ -137,11 +137,11 @@ void CsvExportStream::flush() {
     buffer_.clear();
 }
 
-bool CsvExportStream::finish(const ScheduleTotals& totals, std::string* error) {
+Expected<void> CsvExportStream::finish(const ScheduleTotals& totals) {
     CsvTotals(buffer_, totals);
     flush();
     buffer_ = std::string();
-    return file_.commit(error);
+    return file_.commit();
 }
 
 ReplacingFile::ReplacingFile(std::string path, bool followLink, int mode)
@@ -151,16 +151,12 @@ ReplacingFile::~ReplacingFile() {
     discard();
 }
 
-bool ReplacingFile::setError(std::string* error, int err, const char* what) {
+Problem ReplacingFile::failure(int err, const char* what) {
     lastErr_ = err;
-    if (error) {
-        *error = "файл «" + path_ + "» не записан: ";
-        *error += err ? SystemErrorText(err) : std::string(what);
-    }
-    return false;
+    return Problem("файл «" + path_ + "» не записан: " + (err ? SystemErrorText(err) : std::string(what)));
 }
 
-bool ReplacingFile::open(std::string* error) {
+Expected<void> ReplacingFile::open() {
     discard();
     failed_ = false;
     err_ = 0;
@@ -174,15 +170,15 @@ bool ReplacingFile::open(std::string* error) {
     const std::size_t slash = target.rfind('/');
     dir_ = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     base_ = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (base_.empty()) return setError(error, EISDIR, "");
+    if (base_.empty()) return failure(EISDIR, "");
     dirFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd_ < 0) return setError(error, errno, "");
+    if (dirFd_ < 0) return failure(errno, "");
     struct stat old {};
     const bool exists = ::fstatat(dirFd_, base_.c_str(), &old, followLink_ ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
     const mode_t createMode = mode_ >= 0 ? static_cast<mode_t>(mode_) : 0666;
     if (exists && S_ISDIR(old.st_mode)) {
         discard();
-        return setError(error, EISDIR, "");
+        return failure(EISDIR, "");
     }
 
 #ifdef O_TMPFILE
@@ -198,7 +194,7 @@ bool ReplacingFile::open(std::string* error) {
     } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         const int err = errno;
         discard();
-        return setError(error, err, "");
+        return failure(err, "");
     }
 #endif
     if (fd_ < 0) {
@@ -211,7 +207,7 @@ bool ReplacingFile::open(std::string* error) {
                 const int err = errno;
                 tempName_.clear();
                 discard();
-                return setError(error, err, "");
+                return failure(err, "");
             }
         }
         writePath_ = dir_ + "/" + tempName_;
@@ -221,7 +217,7 @@ bool ReplacingFile::open(std::string* error) {
         (void)::fchmod(fd_, static_cast<mode_t>(mode_));  // exact, whatever the umask
     else if (exists)
         (void)::fchmod(fd_, old.st_mode & 07777);
-    return true;
+    return {};
 }
 
 bool ReplacingFile::write(const char* data, std::size_t size) {
@@ -246,18 +242,18 @@ void ReplacingFile::fail(int err, std::string why) {
     failed_ = true;
 }
 
-bool ReplacingFile::commit(std::string* error) {
-    if (fd_ < 0) return setError(error, err_, "файл не открыт");
+Expected<void> ReplacingFile::commit() {
+    if (fd_ < 0) return failure(err_, "файл не открыт");
     if (failed_) {
         const int err = err_;
         const std::string why = why_.empty() ? "запись не завершена" : why_;
         discard();
-        return setError(error, err, why.c_str());
+        return failure(err, why.c_str());
     }
     if (::fsync(fd_) != 0) {
         const int err = errno;
         discard();
-        return setError(error, err, "");
+        return failure(err, "");
     }
     if (unnamed_) {
         static std::atomic<unsigned> counter{0};
@@ -270,21 +266,21 @@ bool ReplacingFile::commit(std::string* error) {
                 const int err = errno;
                 tempName_.clear();
                 discard();
-                return setError(error, err, "");
+                return failure(err, "");
             }
         }
     }
     if (::renameat(dirFd_, tempName_.c_str(), dirFd_, base_.c_str()) != 0) {
         const int err = errno;
         discard();
-        return setError(error, err, "");
+        return failure(err, "");
     }
     tempName_.clear();
     (void)::fsync(dirFd_);  // the new name on disk too; the file itself is already complete
     ::close(fd_);
     fd_ = -1;
     discard();
-    return true;
+    return {};
 }
 
 void ReplacingFile::discard() {
@@ -298,12 +294,12 @@ void ReplacingFile::discard() {
     unnamed_ = false;
 }
 
-bool ExportCsv(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed,
-               std::string* error) {
+Expected<void> ExportCsv(const std::string& path, const Schedule& schedule,
+                         const ComputedSchedule& computed) {
     CsvExportStream csv(path);
-    if (!csv.begin(schedule.header, error)) return false;
+    if (Expected<void> begun = csv.begin(schedule.header); !begun) return begun;
     for (std::size_t i = 0; i < schedule.rows.size(); ++i) csv.row(schedule.rows[i], computed.rows[i]);
-    return csv.finish(computed.totals, error);
+    return csv.finish(computed.totals);
 }
 
 }  // namespace paintcalc

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "frame/problem.h"
 #include "schedule/compute.h"
 #include "schedule/document.h"
 
@@ -26,8 +27,8 @@ class ReplacingFile {
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // false with *error set (in Russian, naming the target) when it cannot be created.
-    bool open(std::string* error);
+    // A Problem (in Russian, naming the target) when it cannot be created.
+    Expected<void> open();
     // A path under which another library can open the file being written for writing.
     const std::string& writePath() const { return writePath_; }
     // false when the bytes could not all be written; the reason is kept for commit's message.
@@ -35,16 +36,15 @@ class ReplacingFile {
     // For a writer that went wrong on its own: err is the errno value it saw, or 0 and why in
     // Russian words.
     void fail(int err, std::string why = {});
-    // Syncs and renames over the target; false with *error set (in Russian, naming the target
-    // and the reason) when anything of it, or a write before, failed: the target is then as it
-    // was.
-    bool commit(std::string* error);
+    // Syncs and renames over the target; a Problem (in Russian, naming the target and the reason)
+    // when anything of it, or a write before, failed: the target is then as it was.
+    Expected<void> commit();
     void discard();
     // The errno value of the last failure of open or commit; 0 where the failure had no errno.
     int errorNumber() const { return lastErr_; }
 
   private:
-    bool setError(std::string* error, int err, const char* what);
+    Problem failure(int err, const char* what);
     std::string path_, dir_, base_, tempName_, writePath_, why_;
     int fd_ = -1, dirFd_ = -1, err_ = 0, lastErr_ = 0, mode_ = -1;
     bool failed_ = false, unnamed_ = false, followLink_ = true;
@@ -57,23 +57,22 @@ class ReplacingFile {
 class ScheduleExportStream {
   public:
     virtual ~ScheduleExportStream() = default;
-    // Opens the file being written and writes the header; false with *error set (in Russian) when
-    // it cannot.
-    virtual bool begin(const ScheduleHeader& header, std::string* error) = 0;
+    // Opens the file being written and writes the header; a Problem (in Russian) when it cannot.
+    virtual Expected<void> begin(const ScheduleHeader& header) = 0;
     // The next row, numbered from 1 in the order given.
     virtual void row(const ScheduleRow& row, const RowResult& result) = 0;
-    // Writes the totals and puts the file in place of the target; false with *error set (in
-    // Russian), the target then as it was.
-    virtual bool finish(const ScheduleTotals& totals, std::string* error) = 0;
+    // Writes the totals and puts the file in place of the target; a Problem (in Russian), the
+    // target then as it was.
+    virtual Expected<void> finish(const ScheduleTotals& totals) = 0;
 };
 
 // The CSV below, written to path in blocks as the rows come.
 class CsvExportStream : public ScheduleExportStream {
   public:
     explicit CsvExportStream(std::string path);
-    bool begin(const ScheduleHeader& header, std::string* error) override;
+    Expected<void> begin(const ScheduleHeader& header) override;
     void row(const ScheduleRow& row, const RowResult& result) override;
-    bool finish(const ScheduleTotals& totals, std::string* error) override;
+    Expected<void> finish(const ScheduleTotals& totals) override;
 
   private:
     void flush();
@@ -83,9 +82,8 @@ class CsvExportStream : public ScheduleExportStream {
 };
 
 std::string ScheduleCsv(const Schedule& schedule, const ComputedSchedule& computed);
-// Writes ScheduleCsv to path through a ReplacingFile; false with *error set (in Russian) when it
-// cannot, the file at path then as it was.
-bool ExportCsv(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed,
-               std::string* error);
+// Writes ScheduleCsv to path through a ReplacingFile; a Problem (in Russian) when it cannot, the
+// file at path then as it was.
+Expected<void> ExportCsv(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed);
 
 }  // namespace paintcalc

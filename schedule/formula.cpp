@@ -114,8 +114,7 @@ class Parser {
   public:
     explicit Parser(std::string_view s) : lex_(s) { tok_ = lex_.next(); }
 
-    FormulaValue run() {
-        FormulaValue r;
+    Expected<Extended> run() {
         std::optional<Extended> v = expression(0);
         if (v && tok_.kind != Tok::End) {
             if (tok_.kind == Tok::Close)
@@ -125,14 +124,8 @@ class Parser {
             v.reset();
         }
         if (v && !CheckRange(*v, tok_.pos)) v.reset();
-        if (!v) {
-            r.error = error_;
-            r.position = errorPos_;
-            return r;
-        }
-        r.ok = true;
-        r.value = *v;
-        return r;
+        if (!v) return Problem(error_, Place{0, static_cast<int>(errorPos_), {}});
+        return *v;
     }
 
   private:
@@ -311,31 +304,18 @@ bool IsFormula(std::string_view text) {
     return false;
 }
 
-FormulaValue EvaluateFormula(std::string_view text) {
+Expected<Extended> EvaluateFormula(std::string_view text) {
     return Parser(text).run();
 }
 
-FieldText ResolveField(std::string_view text) {
-    FieldText f;
-    if (!IsFormula(text)) {
-        f.text = std::string(text);
-        return f;
-    }
-    f.formula = true;
-    const FormulaValue v = EvaluateFormula(text);
-    if (!v.ok) {
-        f.ok = false;
-        f.error = v.error;
-        return f;
-    }
-    f.text = FormatNumber(v.value);
+Expected<FieldText> ResolveField(std::string_view text) {
+    if (!IsFormula(text)) return FieldText{false, std::string(text)};
+    const Expected<Extended> v = EvaluateFormula(text);
+    if (!v) return v.problem();
+    std::string shown = FormatNumber(*v);
     // The calculator must be able to read what it is given: 15 digits can round past the range.
-    if (!ParseNumber(f.text)) {
-        f.ok = false;
-        f.error = "значение " + f.text + " вне допустимого диапазона";
-        f.text.clear();
-    }
-    return f;
+    if (!ParseNumber(shown)) return Problem("значение " + shown + " вне допустимого диапазона");
+    return FieldText{true, std::move(shown)};
 }
 
 }  // namespace paintcalc

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "frame/numbers.h"
+#include "frame/problem.h"
 
 namespace paintcalc {
 
@@ -18,26 +19,21 @@ namespace paintcalc {
 // conversion (ParseNumber) does not accept it as it stands.
 bool IsFormula(std::string_view text);
 
-struct FormulaValue {
-    bool ok = false;
-    Extended value = 0;  // ok: the value, in extended precision
-    // !ok: the fault in the user's words, naming its place: "ожидалось число после «*», позиция 7".
-    std::string error;
-    std::size_t position = 0;  // !ok: 1-based character (not byte) position of the fault; 0 for the whole
-};
-
-// Evaluates a formula. Division by zero, overflow and a value outside the extended range are
-// faults like a bad character; none of them crashes or hangs, whatever the text.
-FormulaValue EvaluateFormula(std::string_view text);
+// Evaluates a formula: its value in extended precision, or the fault in the user's words naming
+// its place ("ожидалось число после «*», позиция 7"), the place's column the 1-based character
+// (not byte) position of the fault, 0 for the whole. Division by zero, overflow and a value
+// outside the extended range are faults like a bad character; none of them crashes or hangs,
+// whatever the text.
+Expected<Extended> EvaluateFormula(std::string_view text);
 
 // What a field of a schedule row hands to its calculator.
 struct FieldText {
-    bool ok = true;        // false: the formula has a fault, error says which
     bool formula = false;  // the text was a formula
     std::string text;      // what the calculator receives: the text itself, or FormatNumber of the value
-    std::string error;     // !ok: as FormulaValue::error
 };
 
-FieldText ResolveField(std::string_view text);
+// The field's text resolved, or the fault of its formula (as EvaluateFormula's); a text that is
+// no formula never fails.
+Expected<FieldText> ResolveField(std::string_view text);
 
 }  // namespace paintcalc

@@ -495,7 +495,7 @@ class SheetPainter {
                     add(QStringLiteral("×") + Q(f.factor) + QStringLiteral(" — ") + Q(f.reason), 4 * mm_);
             }
         } else {
-            add(QStringLiteral("Не рассчитано: ") + Q(r.message), 0, QColor(0xa0, 0, 0));
+            add(QStringLiteral("Не рассчитано: ") + Q(r.problem.message), 0, QColor(0xa0, 0, 0));
         }
         if (r.shownDiffers) {
             QString stored;
@@ -753,21 +753,16 @@ bool PrintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPri
     return pages > 0;
 }
 
-bool WriteSheetPdf(const Schedule& schedule, const QString& path, QString* error,
-                   const SheetProgress& progress, bool* cancelled) {
-    return WriteSheetPdf(schedule, ComputeSchedule(schedule, false), path, error, progress, cancelled);
+Expected<void> WriteSheetPdf(const Schedule& schedule, const QString& path, const SheetProgress& progress,
+                             bool* cancelled) {
+    return WriteSheetPdf(schedule, ComputeSchedule(schedule, false), path, progress, cancelled);
 }
 
-bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, const QString& path,
-                   QString* error, const SheetProgress& progress, bool* cancelled) {
+Expected<void> WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, const QString& path,
+                             const SheetProgress& progress, bool* cancelled) {
     if (cancelled) *cancelled = false;
     ReplacingFile file(QFile::encodeName(path).toStdString());
-    std::string why;
-    const auto fail = [&] {
-        if (error) *error = QString::fromStdString(why);
-        return false;
-    };
-    if (!file.open(&why)) return fail();
+    if (Expected<void> opened = file.open(); !opened) return opened;
     {
         ReplacingDevice device(file);
         QPdfWriter pdf(&device);
@@ -781,12 +776,11 @@ bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, c
         if (pages == kSheetCancelled) {
             file.discard();
             if (cancelled) *cancelled = true;
-            return false;
+            return Problem();  // no fault to tell: *cancelled says why
         }
         if (pages == 0) file.fail(0, "PDF не создается");
     }
-    if (!file.commit(&why)) return fail();
-    return true;
+    return file.commit();
 }
 
 }  // namespace paintcalc

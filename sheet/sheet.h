@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <functional>
 
+#include "frame/problem.h"
 #include "schedule/compute.h"
 #include "schedule/document.h"
 
@@ -45,12 +46,12 @@ bool PrintSheet(const Schedule& schedule, const ComputedSchedule& computed, QPri
                 const SheetProgress& progress = {}, bool* cancelled = nullptr);
 
 // Writes the sheet as a PDF file in SheetPageLayout(). The file is replaced only when the whole
-// sheet is written; otherwise false is returned and the old file, if any, is left as it was.
-// On a failure, error gets the reason in Russian, naming the file. When progress cancels,
-// nothing is written, *cancelled (when given) is set to true and error is left untouched.
-bool WriteSheetPdf(const Schedule& schedule, const QString& path, QString* error,
-                   const SheetProgress& progress = {}, bool* cancelled = nullptr);
-bool WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, const QString& path,
-                   QString* error, const SheetProgress& progress = {}, bool* cancelled = nullptr);
+// sheet is written; otherwise the Problem says why in Russian, naming the file, and the old file,
+// if any, is left as it was. When progress cancels, nothing is written, the Problem has no message
+// and *cancelled (when given) is set to true.
+Expected<void> WriteSheetPdf(const Schedule& schedule, const QString& path,
+                             const SheetProgress& progress = {}, bool* cancelled = nullptr);
+Expected<void> WriteSheetPdf(const Schedule& schedule, const ComputedSchedule& computed, const QString& path,
+                             const SheetProgress& progress = {}, bool* cancelled = nullptr);
 
 }  // namespace paintcalc

@@ -66,24 +66,34 @@ QString PdfText(const QString& pdf) {
 using Export =
     std::function<bool(const std::string&, const Schedule&, const ComputedSchedule&, std::string*)>;
 
+bool Told(const Expected<void>& written, std::string* error) {
+    if (!written) *error = written.problem().message;
+    return written.ok();
+}
+
+bool Csv(const std::string& path, const Schedule& s, const ComputedSchedule& c, std::string* error) {
+    return Told(ExportCsv(path, s, c), error);
+}
+
+bool Xlsx(const std::string& path, const Schedule& s, const ComputedSchedule& c, std::string* error) {
+    return Told(ExportXlsx(path, s, c), error);
+}
+
 bool Pdf(const std::string& path, const Schedule& s, const ComputedSchedule& c, std::string* error) {
-    QString e;
-    const bool ok = WriteSheetPdf(s, c, QString::fromStdString(path), &e);
-    *error = e.toStdString();
-    return ok;
+    return Told(WriteSheetPdf(s, c, QString::fromStdString(path)), error);
 }
 
 // The workbook as paintcalc-cli writes it: row by row, in the library's constant-memory mode.
 bool StreamedXlsx(const std::string& path, const Schedule& s, const ComputedSchedule& c, std::string* error) {
     XlsxExportStream xlsx(path, true);
-    if (!xlsx.begin(s.header, error)) return false;
+    if (!Told(xlsx.begin(s.header), error)) return false;
     for (std::size_t i = 0; i < s.rows.size(); ++i) xlsx.row(s.rows[i], c.rows[i]);
-    return xlsx.finish(c.totals, error);
+    return Told(xlsx.finish(c.totals), error);
 }
 
 const std::pair<const char*, Export> kExports[] = {
-    {"csv", ExportCsv}, {"xlsx", ExportXlsx}, {"xlsx", StreamedXlsx}, {"pdf", Pdf}};
-const std::pair<const char*, Export> kWorkbooks[] = {{"whole", ExportXlsx}, {"streamed", StreamedXlsx}};
+    {"csv", Csv}, {"xlsx", Xlsx}, {"xlsx", StreamedXlsx}, {"pdf", Pdf}};
+const std::pair<const char*, Export> kWorkbooks[] = {{"whole", Xlsx}, {"streamed", StreamedXlsx}};
 
 QStringList Entries(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -136,8 +146,8 @@ void TestExports::numbersWhateverTheLocale() {
     const QString csv = dir_.filePath(QStringLiteral("locale.csv"));
     const QString pdf = dir_.filePath(QStringLiteral("locale.pdf"));
     std::string error;
-    const bool xlsxWritten = ExportXlsx(xlsx.toStdString(), s, c, &error);
-    const bool csvWritten = ExportCsv(csv.toStdString(), s, c, &error);
+    const bool xlsxWritten = Xlsx(xlsx.toStdString(), s, c, &error);
+    const bool csvWritten = Csv(csv.toStdString(), s, c, &error);
     const bool pdfWritten = Pdf(pdf.toStdString(), s, c, &error);
     std::setlocale(LC_ALL, "C");
     QVERIFY2(russian, probe);
@@ -209,7 +219,7 @@ void TestExports::hostileTexts() {
         QVERIFY2(strings.contains(QString::fromStdString(s.header.note)), kind);
     }
     // openpyxl takes the escaped underscore of a shared string: the literal escape reads as written.
-    QVERIFY2(ExportXlsx(xlsx.toStdString(), s, c, &error), error.c_str());
+    QVERIFY2(Xlsx(xlsx.toStdString(), s, c, &error), error.c_str());
     QCOMPARE(ReadXlsx(xlsx)[QStringLiteral("cells")].toObject()[QStringLiteral("B8")].toString(), texts[0]);
 
     const QString pdf = dir_.filePath(QStringLiteral("hostile.pdf"));
@@ -284,7 +294,7 @@ void TestExports::streamedAsWhole() {
     const QString whole = dir_.filePath(QStringLiteral("whole.xlsx"));
     const QString streamed = dir_.filePath(QStringLiteral("streamed.xlsx"));
     std::string error;
-    QVERIFY2(ExportXlsx(whole.toStdString(), s, c, &error), error.c_str());
+    QVERIFY2(Xlsx(whole.toStdString(), s, c, &error), error.c_str());
     QVERIFY2(StreamedXlsx(streamed.toStdString(), s, c, &error), error.c_str());
     QJsonObject a = ReadXlsx(whole), b = ReadXlsx(streamed);
     QVERIFY2(!a.contains(QStringLiteral("error")), qPrintable(a[QStringLiteral("error")].toString()));
@@ -302,7 +312,7 @@ void TestExports::streamedAsWhole() {
     QCOMPARE(texts(b), texts(a));
 
     const QString csv = dir_.filePath(QStringLiteral("streamed.csv"));
-    QVERIFY2(ExportCsv(csv.toStdString(), s, c, &error), error.c_str());
+    QVERIFY2(Csv(csv.toStdString(), s, c, &error), error.c_str());
     QVERIFY(Contents(csv).size() > 1 << 17);  // more than one block
     QVERIFY(Contents(csv) == QByteArray::fromStdString(ScheduleCsv(s, c)));
 }
@@ -315,7 +325,7 @@ void TestExports::tooLongForACell() {
     const Schedule house = ExampleHouse();
     const QString xlsx = dir_.filePath(QStringLiteral("long.xlsx"));
     std::string error;
-    QVERIFY2(ExportXlsx(xlsx.toStdString(), house, ComputeSchedule(house), &error), error.c_str());
+    QVERIFY2(Xlsx(xlsx.toStdString(), house, ComputeSchedule(house), &error), error.c_str());
     QByteArray good = Contents(xlsx);
     const QStringList before = Entries(dir_.path());
     const int open = OpenFiles();
@@ -343,8 +353,7 @@ void TestExports::tooLongForACell() {
                 QVERIFY2(!book.contains(QStringLiteral("error")),
                          qPrintable(book[QStringLiteral("error")].toString()));
                 QCOMPARE(book[QStringLiteral("cells")].toObject()[QStringLiteral("I10")].toString(), k.text);
-                QVERIFY2(ExportXlsx(xlsx.toStdString(), house, ComputeSchedule(house), &error),
-                         error.c_str());
+                QVERIFY2(Xlsx(xlsx.toStdString(), house, ComputeSchedule(house), &error), error.c_str());
                 good = Contents(xlsx);
                 continue;
             }
@@ -358,12 +367,19 @@ void TestExports::tooLongForACell() {
             // Nothing of the refused book stays open (the streamed rows' temporary file).
             QCOMPARE(OpenFiles(), open);
         }
+    {  // the refusal's place is the column it names
+        Schedule s = house;
+        s.rows[2].note = std::string(40000, 'a');
+        const Expected<void> refused = ExportXlsx(xlsx.toStdString(), s, ComputeSchedule(s));
+        QVERIFY(!refused);
+        QCOMPARE(QString::fromStdString(refused.problem().place.field), QStringLiteral("Примечание"));
+    }
     Schedule s = house;
     s.rows[2].note = QString(40003, QChar(0x451)).toStdString();  // "ё", found nowhere else on the sheet
     const ComputedSchedule c = ComputeSchedule(s, true);
     const QString csv = dir_.filePath(QStringLiteral("long.csv"));
     const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
-    QVERIFY2(ExportCsv(csv.toStdString(), s, c, &error), error.c_str());
+    QVERIFY2(Csv(csv.toStdString(), s, c, &error), error.c_str());
     QVERIFY(Contents(csv).contains(QByteArray::fromStdString(s.rows[2].note)));
     QVERIFY2(Pdf(pdf.toStdString(), s, c, &error), error.c_str());
     QCOMPARE(PdfText(pdf).count(QChar(0x451)), 40003);

@@ -145,9 +145,15 @@ void TestSchedule::formula_data() {
 void TestSchedule::formula() {
     QFETCH(QString, text);
     QFETCH(QString, result);
-    const FieldText f = ResolveField(text.toStdString());
-    QCOMPARE(f.ok ? Q(f.text) : "error: " + Q(f.error), result);
-    QCOMPARE(f.formula, IsFormula(text.toStdString()));
+    const Expected<FieldText> f = ResolveField(text.toStdString());
+    QCOMPARE(f ? Q(f->text) : "error: " + Q(f.problem().message), result);
+    QCOMPARE(!f || f->formula, IsFormula(text.toStdString()));
+    // A fault's place is the position its message names.
+    if (!f) {
+        const Problem& p = f.problem();
+        const QString at = ", позиция " + QString::number(p.place.column);
+        QCOMPARE(p.place.column > 0 && Q(p.message).endsWith(at), Q(p.message).contains(", позиция "));
+    }
 }
 
 // A formula's value reaches the calculator as its FormatNumber text: the row shows what the
@@ -688,7 +694,11 @@ void TestSchedule::flaggedRows() {
     s.rows = {Row("М-1", "moika", {{"Edit2", "2"}}), row};
     const ComputedSchedule c = ComputeSchedule(s);
     QCOMPARE(int(c.rows[1].state), state);
-    QCOMPARE(Q(c.rows[1].message), message);
+    QCOMPARE(Q(c.rows[1].problem.message), message);
+    if (state == int(RowResult::State::FormulaError)) {  // the field, and the fault's position in its text
+        QCOMPARE(Q(c.rows[1].problem.place.field), QString("Edit2"));
+        QCOMPARE(c.rows[1].problem.place.column, 5);
+    }
     QCOMPARE(c.totals.overall().rows, 1);
     QCOMPARE(c.totals.overall().leftOut, 1);
     QCOMPARE(Q(FormatSquareMetres(c.totals.overall().hundredths)), QString("4,00"));

@@ -43,8 +43,9 @@ ScheduleRow Row(const char* unit, std::vector<std::pair<std::string, std::string
 
 QByteArray ReadAll(const QByteArray& path) {
     QFile f(QFile::decodeName(path));
-    std::string bytes;
-    if (!ReadPrivateFile(path, &bytes, 1 << 24)) {
+    const Expected<std::string> own = ReadPrivateFile(path, 1 << 24);
+    std::string bytes = own ? *own : std::string();
+    if (!own) {
         // Not private (a user's file): read it plainly.
         const int fd = ::open(path.constData(), O_RDONLY);
         if (fd < 0) return QByteArray();
@@ -490,9 +491,9 @@ void TestScheduleFilesWindow::nameThatIsNotUtf8() {
     QCOMPARE(w->nativePath(), file);
     w->appendRow(Row("moika", {{"Edit2", "2"}}, "edited"));
     w->writeRecovery();
-    RecoveryRecord record;
-    QVERIFY(ReadRecoveryRecord(QFile::encodeName(w->recoveryFile()), &record));
-    QCOMPARE(record.origin, file);
+    const Expected<RecoveryRecord> record = ReadRecoveryRecord(QFile::encodeName(w->recoveryFile()));
+    QVERIFY(record);
+    QCOMPARE(record->origin, file);
     QVERIFY(w->save());
     QVERIFY(ReadAll(file).contains("edited"));
     // No second file under the name as decoded.

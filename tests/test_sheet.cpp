@@ -26,6 +26,12 @@ QString Q(const std::string& s) {
 
 // The text of a PDF (one page, or all of them when page is 0) in the order it was drawn, every
 // run of white space made one space: a cell's or a trace's wrapped lines read as one text.
+// Whether the PDF was written; when not, *error gets the Problem's message (empty for a cancel).
+bool Written(const Expected<void>& written, QString* error) {
+    if (!written) *error = Q(written.problem().message);
+    return written.ok();
+}
+
 QString PdfText(const QString& pdf, int page = 0) {
     QStringList args{QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
     if (page > 0)
@@ -130,7 +136,7 @@ void TestSheet::exampleHouse() {
     const ComputedSchedule c = ComputeSchedule(s);
     const QString pdf = dir_.filePath(QStringLiteral("house.pdf"));
     QString error;
-    QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+    QVERIFY2(Written(WriteSheetPdf(s, pdf), &error), qPrintable(error));
     const int pages = PdfPages(pdf);
     QVERIFY(pages >= 1);
     // The Russian texts in Liberation Sans, embedded with their Unicode map.
@@ -219,10 +225,10 @@ void TestSheet::failedAndFlaggedRows() {
 
     const QString pdf = dir_.filePath(QStringLiteral("failed.pdf"));
     QString error;
-    QVERIFY2(WriteSheetPdf(s, c, pdf, &error), qPrintable(error));
+    QVERIFY2(Written(WriteSheetPdf(s, c, pdf), &error), qPrintable(error));
     const QString text = PdfText(pdf);
     for (int i : {0, 1, 2}) {
-        const QString line = QStringLiteral("Не рассчитано: ") + Q(c.rows[i].message);
+        const QString line = QStringLiteral("Не рассчитано: ") + Q(c.rows[i].problem.message);
         QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral("\n") + text));
     }
     QVERIFY(text.contains(QStringLiteral("Не рассчитано: Введите количество переплетов 1 или 2!")));
@@ -291,7 +297,7 @@ void TestSheet::rowsStayWithTheirTrace() {
     }
     const QString pdf = dir_.filePath(QStringLiteral("long.pdf"));
     QString error;
-    QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+    QVERIFY2(Written(WriteSheetPdf(s, pdf), &error), qPrintable(error));
     const int pages = PdfPages(pdf);
     QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
 
@@ -325,7 +331,7 @@ void TestSheet::rowTallerThanAPage() {
     s.rows.push_back(Row("Р-3", "chugunradiator", {{"Edit2", "14"}}));
     const QString pdf = dir_.filePath(QStringLiteral("tall.pdf"));
     QString error;
-    QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+    QVERIFY2(Written(WriteSheetPdf(s, pdf), &error), qPrintable(error));
     const int pages = PdfPages(pdf);
     QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
     QVERIFY(PdfText(pdf, 1).contains(QStringLiteral("2 Р-2 ")));
@@ -351,7 +357,7 @@ void TestSheet::signaturesWithTheirTotals() {
         for (int w = 0; w < n * 14; ++w) words << QStringLiteral("слово%1").arg(w);
         s.rows[0].note = words.join(QLatin1Char(' ')).toStdString();
         QString error;
-        QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+        QVERIFY2(Written(WriteSheetPdf(s, pdf), &error), qPrintable(error));
         const int pages = PdfPages(pdf);
         for (int page = 1; page <= pages; ++page) {
             const QString text = PdfText(pdf, page);
@@ -397,7 +403,7 @@ void TestSheet::longTextsWhole() {
     const ComputedSchedule c = ComputeSchedule(s, true);
     const QString pdf = dir_.filePath(QStringLiteral("longtext.pdf"));
     QString error;
-    QVERIFY2(WriteSheetPdf(s, c, pdf, &error), qPrintable(error));
+    QVERIFY2(Written(WriteSheetPdf(s, c, pdf), &error), qPrintable(error));
     const QString all = PdfText(pdf);
     // Every "ё" of the text, and every word in order.
     if (text.contains(QChar(0x451))) QCOMPARE(all.count(QChar(0x451)), text.count(QChar(0x451)));
@@ -436,7 +442,7 @@ void TestSheet::unbreakableTextInLinearTime() {
         QElapsedTimer timer;
         timer.start();
         QString error;
-        QVERIFY2(WriteSheetPdf(s, c, pdf, &error), qPrintable(error));
+        QVERIFY2(Written(WriteSheetPdf(s, c, pdf), &error), qPrintable(error));
         ms[k] = timer.elapsed();
     }
     qInfo("40,000 characters: %lld ms; 160,000: %lld ms", ms[0], ms[1]);
@@ -465,7 +471,7 @@ void TestSheet::unwritablePdf() {
     const Schedule s = ExampleHouse();
     const QString missing = dir_.filePath(QStringLiteral("нет такой папки/лист.pdf"));
     QString error;
-    QVERIFY(!WriteSheetPdf(s, missing, &error));
+    QVERIFY(!Written(WriteSheetPdf(s, missing), &error));
     QVERIFY2(error.startsWith(QStringLiteral("файл «") + missing + QStringLiteral("» не записан: ")),
              qPrintable(error));
     QVERIFY(!QFile::exists(missing));
@@ -479,13 +485,14 @@ void TestSheet::progressAndCancel() {
     std::vector<std::pair<std::size_t, std::size_t>> seen;
     QString error;
     bool cancelled = true;
-    QVERIFY2(WriteSheetPdf(
-                 s, pdf, &error,
-                 [&](std::size_t done, std::size_t total) {
-                     seen.emplace_back(done, total);
-                     return true;
-                 },
-                 &cancelled),
+    QVERIFY2(Written(WriteSheetPdf(
+                         s, pdf,
+                         [&](std::size_t done, std::size_t total) {
+                             seen.emplace_back(done, total);
+                             return true;
+                         },
+                         &cancelled),
+                     &error),
              qPrintable(error));
     QVERIFY(!cancelled);
     QVERIFY(seen.size() >= 2 * s.rows.size());
@@ -503,8 +510,10 @@ void TestSheet::progressAndCancel() {
     for (std::size_t stop = 0; stop < seen.size(); stop += 3) {
         std::size_t calls = 0;
         error.clear();
-        const bool written = WriteSheetPdf(
-            s, pdf, &error, [&](std::size_t, std::size_t) { return calls++ < stop; }, &cancelled);
+        const bool written =
+            Written(WriteSheetPdf(
+                        s, pdf, [&](std::size_t, std::size_t) { return calls++ < stop; }, &cancelled),
+                    &error);
         QVERIFY(!written);
         QVERIFY(cancelled);
         QVERIFY2(error.isEmpty(), qPrintable(error));

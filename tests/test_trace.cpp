@@ -23,8 +23,8 @@ QString TracedPress(const char* unit, const QStringList& settings) {
     if (!def) return QStringLiteral("no calculator");
     Inputs in;
     for (const QString& s : settings) {
-        const std::string why = cli::Apply(*def, s.toStdString(), in);
-        if (!why.empty()) return QString::fromStdString(why);
+        const Expected<void> applied = cli::Apply(*def, s.toStdString(), in);
+        if (!applied) return QString::fromStdString(applied.problem().message);
     }
     Trace trace;
     const Outcome o = Calculate(def->rule, in, &trace);

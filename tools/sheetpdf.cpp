@@ -18,9 +18,10 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "paintcalc-sheetpdf: %s: %s\n", argv[1], read.error.c_str());
         return 2;
     }
-    QString error;
-    if (!paintcalc::WriteSheetPdf(read.schedule, QString::fromLocal8Bit(argv[2]), &error)) {
-        std::fprintf(stderr, "paintcalc-sheetpdf: %s\n", qPrintable(error));
+    const paintcalc::Expected<void> written =
+        paintcalc::WriteSheetPdf(read.schedule, QString::fromLocal8Bit(argv[2]));
+    if (!written) {
+        std::fprintf(stderr, "paintcalc-sheetpdf: %s\n", written.problem().message.c_str());
         return 1;
     }
     return 0;

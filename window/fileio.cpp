@@ -15,15 +15,19 @@ namespace paintcalc {
 
 namespace {
 
-// Writes bytes through a ReplacingFile: readers see the old file or the new one, never a part;
-// 0 or errno.
-int Replace(const QByteArray& path, const std::string& bytes, bool followLink, int mode) {
+// The Problem of errno value err: its reason alone, the caller names the file.
+Problem SystemProblem(int err) {
+    return Problem(SystemErrorText(err));
+}
+
+// Writes bytes through a ReplacingFile: readers see the old file or the new one, never a part.
+Expected<void> Replace(const QByteArray& path, const std::string& bytes, bool followLink, int mode) {
     ReplacingFile file(path.toStdString(), followLink, mode);
-    if (file.open(nullptr)) {
+    if (file.open()) {
         file.write(bytes.data(), bytes.size());
-        if (file.commit(nullptr)) return 0;
+        if (file.commit()) return {};
     }
-    return file.errorNumber() ? file.errorNumber() : EIO;
+    return SystemProblem(file.errorNumber() ? file.errorNumber() : EIO);
 }
 
 }  // namespace
@@ -40,54 +44,57 @@ FileStamp StampOf(const QByteArray& path) {
     return s;
 }
 
-int WriteUserFile(const QByteArray& path, const std::string& bytes) {
+Expected<void> WriteUserFile(const QByteArray& path, const std::string& bytes) {
     return Replace(path, bytes, true, -1);
 }
 
-int WritePrivateFile(const QByteArray& path, const std::string& bytes) {
+Expected<void> WritePrivateFile(const QByteArray& path, const std::string& bytes) {
     return Replace(path, bytes, false, 0600);
 }
 
-bool ReadPrivateFile(const QByteArray& path, std::string* out, std::size_t limit) {
+Expected<std::string> ReadPrivateFile(const QByteArray& path, std::size_t limit) {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return SystemProblem(errno);
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid() &&
-              static_cast<unsigned long long>(st.st_size) <= limit;
-    out->clear();
+    int err = ::fstat(fd, &st) != 0                                 ? errno
+              : !S_ISREG(st.st_mode)                                ? EINVAL
+              : st.st_uid != ::getuid()                             ? EPERM
+              : static_cast<unsigned long long>(st.st_size) > limit ? EFBIG
+                                                                    : 0;
+    std::string out;
     char buffer[4096];
-    while (ok) {
+    while (err == 0) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        out->append(buffer, static_cast<std::size_t>(n));
-        ok = out->size() <= limit;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > limit) err = EFBIG;
     }
     ::close(fd);
-    return ok;
+    if (err != 0) return SystemProblem(err);
+    return out;
 }
 
-int MakePrivateFolder(const QByteArray& path) {
+Expected<void> MakePrivateFolder(const QByteArray& path) {
     // Each missing part made 0700 on the way down.
     for (int i = 1; i <= path.size(); ++i) {
         if (i < path.size() && path.at(i) != '/') continue;
         const QByteArray part = path.left(i);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) return errno;
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST) return SystemProblem(errno);
     }
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) return errno;
-    if (S_ISLNK(st.st_mode)) return ELOOP;
-    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-    if (st.st_uid != ::getuid()) return EPERM;
-    if ((st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0) return errno;
-    return 0;
+    if (::lstat(path.constData(), &st) != 0) return SystemProblem(errno);
+    if (S_ISLNK(st.st_mode)) return SystemProblem(ELOOP);
+    if (!S_ISDIR(st.st_mode)) return SystemProblem(ENOTDIR);
+    if (st.st_uid != ::getuid()) return SystemProblem(EPERM);
+    if ((st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0) return SystemProblem(errno);
+    return {};
 }
 
-int MoveFile(const QByteArray& from, const QByteArray& to) {
-    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+Expected<void> MoveFile(const QByteArray& from, const QByteArray& to) {
+    if (::rename(from.constData(), to.constData()) != 0) return SystemProblem(errno);
+    return {};
 }
 
 QByteArray AbsoluteNative(const QByteArray& path) {
@@ -104,17 +111,13 @@ QString ShownName(const QByteArray& path) {
     return QFile::decodeName(path);
 }
 
-QString ReadProblem(const QByteArray& path) {
+Expected<void> Readable(const QByteArray& path) {
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0) return ErrorText(errno);
-    if (S_ISDIR(st.st_mode)) return ErrorText(EISDIR);
-    if (!S_ISREG(st.st_mode)) return QStringLiteral("это не обычный файл");
-    if (::access(path.constData(), R_OK) != 0) return ErrorText(errno);
-    return QString();
-}
-
-QString ErrorText(int err) {
-    return QString::fromStdString(SystemErrorText(err));
+    if (::stat(path.constData(), &st) != 0) return SystemProblem(errno);
+    if (S_ISDIR(st.st_mode)) return SystemProblem(EISDIR);
+    if (!S_ISREG(st.st_mode)) return Problem("это не обычный файл");
+    if (::access(path.constData(), R_OK) != 0) return SystemProblem(errno);
+    return {};
 }
 
 }  // namespace paintcalc

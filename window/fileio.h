@@ -1,12 +1,15 @@
 // The schedule window's files, written and checked with POSIX calls on the name's own bytes: a
 // name that is not UTF-8 stays whole, a link is followed only where the user's own file is meant,
-// and every failure keeps its errno for a Russian reason.
+// and every failure is a Problem whose message is the reason in Russian words ("на диске нет места"),
+// for the caller's sentence that names the file.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <string>
+
+#include "frame/problem.h"
 
 namespace paintcalc {
 
@@ -26,28 +29,26 @@ struct FileStamp {
 FileStamp StampOf(const QByteArray& path);
 
 // The user's file: written whole to a new file beside its target (a link is followed to the file
-// it names), flushed, then renamed over it, keeping the replaced file's permissions. 0 or errno.
-int WriteUserFile(const QByteArray& path, const std::string& bytes);
+// it names), flushed, then renamed over it, keeping the replaced file's permissions.
+Expected<void> WriteUserFile(const QByteArray& path, const std::string& bytes);
 // A file of the program's own state folder: created 0600 as a new file that no link can stand
-// for, flushed, then renamed over path (a link at path is replaced, never followed). 0 or errno.
-int WritePrivateFile(const QByteArray& path, const std::string& bytes);
-// A private file read without following a link: false when it is no regular file of this user
-// or holds more than limit bytes.
-bool ReadPrivateFile(const QByteArray& path, std::string* out, std::size_t limit);
-// The folder, its missing parents created 0700; 0 when it is a real folder (no link) of this
-// user, then with mode 0700; errno otherwise (ELOOP for a link, ENOTDIR, EPERM for another owner).
-int MakePrivateFolder(const QByteArray& path);
-// Moves from onto to within one file system; 0 or errno.
-int MoveFile(const QByteArray& from, const QByteArray& to);
+// for, flushed, then renamed over path (a link at path is replaced, never followed).
+Expected<void> WritePrivateFile(const QByteArray& path, const std::string& bytes);
+// A private file's bytes, read without following a link; a Problem when it is no regular file of
+// this user or holds more than limit bytes.
+Expected<std::string> ReadPrivateFile(const QByteArray& path, std::size_t limit);
+// The folder, its missing parents created 0700: fine when it is a real folder (no link) of this
+// user, then with mode 0700; a Problem otherwise (a link, no folder, another owner).
+Expected<void> MakePrivateFolder(const QByteArray& path);
+// Moves from onto to within one file system.
+Expected<void> MoveFile(const QByteArray& from, const QByteArray& to);
 
 // path's own bytes made absolute against the working folder (not resolved, links kept).
 QByteArray AbsoluteNative(const QByteArray& path);
 // The bytes of a name as shown: decoded as the locale decodes names (QFile::decodeName).
 QString ShownName(const QByteArray& path);
-// Why path cannot be read as a schedule, in Russian, before it is opened ("такого файла или
-// папки нет", "это папка, а не файл", "это не обычный файл"); empty when it may be read.
-QString ReadProblem(const QByteArray& path);
-// SystemErrorText for errno value err.
-QString ErrorText(int err);
+// Whether path may be read as a schedule, judged before it is opened: the Problem says why not
+// ("такого файла или папки нет", "это папка, а не файл", "это не обычный файл").
+Expected<void> Readable(const QByteArray& path);
 
 }  // namespace paintcalc

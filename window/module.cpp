@@ -34,9 +34,10 @@ class Module final : public paintcalc::ScheduleModuleApi {
             std::fprintf(stderr, "paintcalc: %s: %s\n", schedulePath, read.error.c_str());
             return 2;
         }
-        QString error;
-        if (!paintcalc::WriteSheetPdf(read.schedule, QString::fromLocal8Bit(pdfPath), &error)) {
-            std::fprintf(stderr, "paintcalc: %s\n", error.toLocal8Bit().constData());
+        const paintcalc::Expected<void> written =
+            paintcalc::WriteSheetPdf(read.schedule, QString::fromLocal8Bit(pdfPath));
+        if (!written) {
+            std::fprintf(stderr, "paintcalc: %s\n", written.problem().message.c_str());
             return 1;
         }
         return 0;

@@ -17,9 +17,8 @@ struct RecoveryRecord {
 
 // The record of the copy at copy: copy's name with ".origin" in place of ".paintcalc".
 QByteArray RecoveryRecordPath(const QByteArray& copy);
-// 0 or errno.
-int WriteRecoveryRecord(const QByteArray& copy, const RecoveryRecord& record);
-// False when the copy has no record of the program's making (a new schedule is then assumed).
-bool ReadRecoveryRecord(const QByteArray& copy, RecoveryRecord* record);
+Expected<void> WriteRecoveryRecord(const QByteArray& copy, const RecoveryRecord& record);
+// A Problem when the copy has no record of the program's making (a new schedule is then assumed).
+Expected<RecoveryRecord> ReadRecoveryRecord(const QByteArray& copy);
 
 }  // namespace paintcalc

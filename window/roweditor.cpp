@@ -315,10 +315,10 @@ void RowEditor::show(const ScheduleRow* row, const RowResult* result) {
         const std::string name = e->objectName().toStdString();
         setText(e, row->field(name));
         // The field the row's fault concerns is marked beside its label, and says why.
-        const bool faulty = !result->counted() && result->field == name;
+        const bool faulty = !result->counted() && result->problem.place.field == name;
         const QString label = LabelOf(def_, name);
         fieldLabels_[i]->setText(faulty ? QStringLiteral("⚠ ") + label : label);
-        e->setAccessibleDescription(faulty ? Shown(result->message) : QString());
+        e->setAccessibleDescription(faulty ? Shown(result->problem.message) : QString());
     }
     for (QCheckBox* b : boxes_) b->setChecked(row->ticked(b->objectName().toStdString()));
     updating_ = false;
@@ -342,7 +342,7 @@ QCheckBox* RowEditor::box(const QString& name) const {
 
 QString RowEditor::outcomeText() const {
     const RowResult& r = lastResult_;
-    if (!r.counted()) return QStringLiteral("Ошибка: ") + Shown(r.message);
+    if (!r.counted()) return QStringLiteral("Ошибка: ") + Shown(r.problem.message);
     QStringList lines{QStringLiteral("Площадь окраски: %1 м²").arg(Q(r.area))};
     for (const auto& [field, text] : r.outcome.results)
         if (field != r.areaField) lines << QStringLiteral("%1 %2").arg(LabelOf(r.def, field), Q(text));

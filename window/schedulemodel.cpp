@@ -335,7 +335,7 @@ QString ScheduleModel::cellText(int i, int column) const {
         case Drawing:
             return Q(r.drawing);
         case Message:
-            if (!res.counted()) return Q(res.message);
+            if (!res.counted()) return Q(res.problem.message);
             if (res.shownDiffers) return StoredDiffers(r, res);
             return QString();
     }
@@ -361,7 +361,7 @@ QString ScheduleModel::displayText(int i, int column) const {
         case Area:
             return res.counted() ? Q(res.area) : QStringLiteral("не учтено");
         case Message:
-            if (!res.counted()) return Cell(res.message);
+            if (!res.counted()) return Cell(res.problem.message);
             if (res.shownDiffers) return StoredDiffers(r, res);
             return QString();
         default:

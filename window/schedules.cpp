@@ -275,7 +275,7 @@ QString When(const QDateTime& t) {
 // A declined copy, named after its schedule and its time, kept a month.
 void Decline(const QByteArray& copy, const QByteArray& origin, const QDateTime& made) {
     const QByteArray folder = DeclinedRecoveryFolder();
-    if (MakePrivateFolder(folder) != 0) return;  // the copy stays and is offered again
+    if (!MakePrivateFolder(folder)) return;  // the copy stays and is offered again
     QByteArray base = origin.mid(origin.lastIndexOf('/') + 1);
     if (base.endsWith(kScheduleExtension)) base.chop(static_cast<int>(qstrlen(kScheduleExtension)));
     if (base.isEmpty()) base = QStringLiteral("Новая ведомость").toUtf8();
@@ -284,7 +284,7 @@ void Decline(const QByteArray& copy, const QByteArray& origin, const QDateTime& 
     QByteArray target = stem + ")" + kScheduleExtension;
     for (int n = 2; ::access(target.constData(), F_OK) == 0 && n < 1000; ++n)
         target = stem + ", " + QByteArray::number(n) + ")" + kScheduleExtension;
-    if (MoveFile(copy, target) == 0) ::unlink(RecoveryRecordPath(copy).constData());
+    if (MoveFile(copy, target)) ::unlink(RecoveryRecordPath(copy).constData());
 }
 
 void PruneDeclined() {
@@ -317,8 +317,8 @@ void OfferRecovery() {
         }
         // Which file the copy belongs to comes from the program's own record, never from the
         // copy's JSON; a copy without a record is offered as a new schedule.
-        RecoveryRecord record;
-        if (!ReadRecoveryRecord(copy, &record)) record = RecoveryRecord();
+        const Expected<RecoveryRecord> recorded = ReadRecoveryRecord(copy);
+        const RecoveryRecord record = recorded ? *recorded : RecoveryRecord();
         ScheduleRead read = ReadScheduleFile(copy.toStdString());
         const QString name = ScheduleName(record.origin);
         const QString when = When(info.lastModified());

@@ -668,13 +668,14 @@ bool ScheduleWindow::openNative(const QByteArray& path) {
     // then from the reader; the stamp is taken before reading, so that a save made meanwhile
     // shows as a change.
     const FileStamp stamp = StampOf(path);
-    QString problem = ReadProblem(path);
+    const Expected<void> readable = Readable(path);
+    QString problem = readable ? QString() : Q(readable.problem().message);
     ScheduleRead read;
-    if (problem.isEmpty()) {
+    if (readable) {
         read = ReadScheduleFile(path.toStdString());
         if (!read.ok()) problem = Q(read.error);
     }
-    if (!problem.isEmpty()) {
+    if (!readable || !read.ok()) {
         Tell(isVisible() ? this : nullptr, QStringLiteral("Ведомость «%1» не открыта: %2")
                                                .arg(QDir::toNativeSeparators(ShownName(path)), problem));
         return false;
@@ -752,10 +753,10 @@ bool ScheduleWindow::saveNative(const QByteArray& path) {
     }
     // Saving stores the values as they are now computed: the user has seen the flagged ones.
     model_->acceptAll();
-    if (const int err = WriteUserFile(target, WriteSchedule(model_->schedule()))) {
+    if (const Expected<void> saved = WriteUserFile(target, WriteSchedule(model_->schedule())); !saved) {
         Tell(this, QStringLiteral("Ведомость «%1» не сохранена: %2. Изменения остаются в окне и в "
                                   "резервной копии.")
-                       .arg(shown, ErrorText(err)));
+                       .arg(shown, Q(saved.problem().message)));
         return false;
     }
     nativePath_ = target;
@@ -784,10 +785,11 @@ void ScheduleWindow::showReady(const QString& text) {
 }
 
 bool ScheduleWindow::exportXlsx(const QString& path) {
-    std::string error;
-    if (!ExportXlsx(QFile::encodeName(path).toStdString(), model_->schedule(), model_->tracedAll(), &error)) {
+    const Expected<void> written =
+        ExportXlsx(QFile::encodeName(path).toStdString(), model_->schedule(), model_->tracedAll());
+    if (!written) {
         // The writer's message already names the file and the reason.
-        QString message = Q(error);
+        QString message = Q(written.problem().message);
         if (!message.isEmpty()) message[0] = message[0].toUpper();
         Tell(this, message);
         return false;
@@ -797,10 +799,11 @@ bool ScheduleWindow::exportXlsx(const QString& path) {
 }
 
 bool ScheduleWindow::exportCsv(const QString& path) {
-    if (const int err =
-            WriteUserFile(QFile::encodeName(path), ScheduleCsv(model_->schedule(), model_->tracedAll()))) {
-        Tell(this,
-             QStringLiteral("Файл «%1» не записан: %2").arg(QDir::toNativeSeparators(path), ErrorText(err)));
+    if (const Expected<void> written =
+            WriteUserFile(QFile::encodeName(path), ScheduleCsv(model_->schedule(), model_->tracedAll()));
+        !written) {
+        Tell(this, QStringLiteral("Файл «%1» не записан: %2")
+                       .arg(QDir::toNativeSeparators(path), Q(written.problem().message)));
         return false;
     }
     showReady(QStringLiteral("Экспорт в CSV записан: %1").arg(QDir::toNativeSeparators(path)));
@@ -853,14 +856,12 @@ class SheetProgressBox {
 }  // namespace
 
 bool ScheduleWindow::exportPdf(const QString& path) {
-    QString error;
     bool cancelled = false;
-    bool written = false;
+    Expected<void> written;
     {
         SheetProgressBox box(this, QStringLiteral("Экспорт в PDF"),
                              QStringLiteral("Экспорт в PDF: %1").arg(QFileInfo(path).fileName()));
-        written =
-            WriteSheetPdf(model_->schedule(), model_->computed(), path, &error, box.progress(), &cancelled);
+        written = WriteSheetPdf(model_->schedule(), model_->computed(), path, box.progress(), &cancelled);
     }
     if (cancelled) {
         showReady(QStringLiteral("Экспорт в PDF отменен: файл «%1» не записан.")
@@ -868,7 +869,7 @@ bool ScheduleWindow::exportPdf(const QString& path) {
         return false;
     }
     if (!written) {
-        Tell(this, error);
+        Tell(this, Q(written.problem().message));
         return false;
     }
     showReady(QStringLiteral("Экспорт в PDF записан: %1").arg(QDir::toNativeSeparators(path)));
@@ -1018,17 +1019,17 @@ void ScheduleWindow::openCurrentInCalculator() {
     std::vector<FormulaPassed> passed;
     QStringList values;
     for (auto& [name, text] : contents.fields) {
-        const FieldText f = ResolveField(text);
+        const Expected<FieldText> f = ResolveField(text);
         const Control* c = def->find(name);
         const QString field = c && !c->describe.empty() ? Q(c->describe) : Q(name);
-        if (!f.ok) {
+        if (!f) {
             Tell(this, QStringLiteral("Строка %1 не открыта в калькуляторе: в поле «%2» формула «%3» с "
                                       "ошибкой: %4. Исправьте ее в ведомости.")
                            .arg(row + 1)
-                           .arg(field, Q(text), Q(f.error)));
+                           .arg(field, Q(text), Q(f.problem().message)));
             return;
         }
-        if (!f.formula) {
+        if (!f->formula) {
             // A text that is neither a formula nor a number the calculator converts goes only when
             // its key filter could have typed it (its own message then answers as for typing).
             bool typeable = true;
@@ -1040,9 +1041,9 @@ void ScheduleWindow::openCurrentInCalculator() {
                            .arg(field, Q(text)));
             return;
         }
-        passed.push_back({name, text, f.text});
-        values << QStringLiteral("%1 = %2").arg(Q(text), Q(f.text));
-        text = f.text;
+        passed.push_back({name, text, f->text});
+        values << QStringLiteral("%1 = %2").arg(Q(text), Q(f->text));
+        text = f->text;
     }
     OpenRowInCalculator(this, row, contents, std::move(passed));
     if (!values.isEmpty())
@@ -1079,13 +1080,11 @@ void ScheduleWindow::writeRecovery() {
     }
     // The copy and its record live in a folder of this user alone (0700), each written as a new
     // file (0600) and renamed over the old: a link there is replaced, never followed.
-    int err = 0;
     if (recoveryNative_.isEmpty()) {
         const QByteArray folder = RecoveryFolderNative();
-        err = MakePrivateFolder(folder);
-        if (err) {
+        if (const Expected<void> made = MakePrivateFolder(folder); !made) {
             statusBar()->showMessage(QStringLiteral("Резервная копия не записана: папка «%1»: %2")
-                                         .arg(ShownName(folder), ErrorText(err)),
+                                         .arg(ShownName(folder), Q(made.problem().message)),
                                      10000);
             return;
         }
@@ -1095,11 +1094,11 @@ void ScheduleWindow::writeRecovery() {
         lock_ = std::make_unique<QLockFile>(recoveryPath_ + QStringLiteral(".lock"));
         lock_->tryLock(0);
     }
-    err = WriteRecoveryRecord(recoveryNative_, RecoveryRecord{nativePath_, stamp_});
-    if (!err) err = WritePrivateFile(recoveryNative_, WriteSchedule(model_->schedule()));
-    if (err)
-        statusBar()->showMessage(QStringLiteral("Резервная копия не записана: %1").arg(ErrorText(err)),
-                                 10000);
+    Expected<void> written = WriteRecoveryRecord(recoveryNative_, RecoveryRecord{nativePath_, stamp_});
+    if (written) written = WritePrivateFile(recoveryNative_, WriteSchedule(model_->schedule()));
+    if (!written)
+        statusBar()->showMessage(
+            QStringLiteral("Резервная копия не записана: %1").arg(Q(written.problem().message)), 10000);
 }
 
 void ScheduleWindow::dropRecovery() {

@@ -150,22 +150,22 @@ class Cells {
 };
 
 // Makes text ready for a cell, or says in Russian which text is too long for one: where is
-// "строка 5" or "заголовок", field the column's name.
-bool Ready(std::string_view text, std::string* out, const std::string& where, const char* field,
-           const std::string& path, std::string* error) {
+// "строка 5" or "заголовок", field the column's name (the Problem's field too).
+Expected<void> Ready(std::string_view text, std::string* out, const std::string& where, const char* field,
+                     const std::string& path) {
     std::size_t units = 0;
     *out = CellText(text, &units);
     // libxlsxwriter counts code points of what it writes; a reader counts UTF-16 units of what it
     // reads back: both must be within the limit.
     std::size_t points = 0;
     for (char c : *out) points += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (units <= kCellLimit && points <= kCellLimit) return true;
-    if (error)
-        *error = "файл «" + path + "» не записан: " + where + ", поле «" + field +
-                 "»: текст длиннее, чем вмещает ячейка XLSX (" + std::to_string(std::max(units, points)) +
-                 " знаков, можно не больше " + std::to_string(kCellLimit) +
-                 "). Сократите его или сохраните ведомость в CSV или PDF, где он поместится целиком";
-    return false;
+    if (units <= kCellLimit && points <= kCellLimit) return {};
+    return Problem("файл «" + path + "» не записан: " + where + ", поле «" + field +
+                       "»: текст длиннее, чем вмещает ячейка XLSX (" +
+                       std::to_string(std::max(units, points)) + " знаков, можно не больше " +
+                       std::to_string(kCellLimit) +
+                       "). Сократите его или сохраните ведомость в CSV или PDF, где он поместится целиком",
+                   Place{0, 0, field});
 }
 
 std::string XlsxFailure(lxw_error e) {
@@ -198,7 +198,7 @@ struct XlsxExportStream::Book {
     lxw_format *bold = nullptr, *area = nullptr, *areaBold = nullptr, *hundred = nullptr;
     std::unique_ptr<Cells> cells;
     std::size_t rows = 0;
-    std::string refusal;  // why a text was refused, in Russian; empty while none was
+    Expected<void> refusal;  // why a text was refused; ok while none was
     // One row's texts, made ready for cells; kept between rows for their buffers.
     std::string mark, element, group, measurement, conditions, factors, note, message, drawing;
 };
@@ -208,28 +208,28 @@ XlsxExportStream::XlsxExportStream(std::string path, bool constantMemory)
 
 XlsxExportStream::~XlsxExportStream() = default;
 
-bool XlsxExportStream::begin(const ScheduleHeader& h, std::string* error) {
+Expected<void> XlsxExportStream::begin(const ScheduleHeader& h) {
     book_.reset();
     std::string object, estimator, date, headerNote, number, estimatorPosition, checker, checkerPosition;
     const std::string inHeader = "заголовок";
-    if (!Ready(h.object, &object, inHeader, "Объект", path_, error) ||
-        !Ready(h.estimator, &estimator, inHeader, "Составил", path_, error) ||
-        !Ready(h.date, &date, inHeader, "Дата", path_, error) ||
-        !Ready(h.note, &headerNote, inHeader, "Примечание", path_, error) ||
-        !Ready(h.number, &number, inHeader, "Номер", path_, error) ||
-        !Ready(h.estimatorPosition, &estimatorPosition, inHeader, "Должность составителя", path_, error) ||
-        !Ready(h.checker, &checker, inHeader, "Проверил", path_, error) ||
-        !Ready(h.checkerPosition, &checkerPosition, inHeader, "Должность проверившего", path_, error))
-        return false;
+    Expected<void> ready;
+    auto take = [&](std::string_view text, std::string* out, const char* field) {
+        if (ready) ready = Ready(text, out, inHeader, field, path_);
+        return ready.ok();
+    };
+    if (!take(h.object, &object, "Объект") || !take(h.estimator, &estimator, "Составил") ||
+        !take(h.date, &date, "Дата") || !take(h.note, &headerNote, "Примечание") ||
+        !take(h.number, &number, "Номер") ||
+        !take(h.estimatorPosition, &estimatorPosition, "Должность составителя") ||
+        !take(h.checker, &checker, "Проверил") ||
+        !take(h.checkerPosition, &checkerPosition, "Должность проверившего"))
+        return ready;
 
     auto book = std::make_unique<Book>(path_);
     // Numbers and widths in the file's own notation whatever the process's locale.
     book->c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    if (!book->c) {
-        if (error) *error = "файл «" + path_ + "» не записан: " + SystemErrorText(errno);
-        return false;
-    }
-    if (!book->file.open(error)) return false;
+    if (!book->c) return Problem("файл «" + path_ + "» не записан: " + SystemErrorText(errno));
+    if (Expected<void> opened = book->file.open(); !opened) return opened;
     // The rows wait in a temporary file beside the target, on the disk that takes the workbook,
     // rather than in a /tmp that may be held in memory.
     const std::size_t slash = path_.rfind('/');
@@ -242,7 +242,7 @@ bool XlsxExportStream::begin(const ScheduleHeader& h, std::string* error) {
     lxw_worksheet* ws = book->wb ? workbook_add_worksheet(book->wb, "Ведомость") : nullptr;
     if (!ws) {
         book->file.fail(ENOMEM);
-        return book->file.commit(error);
+        return book->file.commit();
     }
     book->ws = ws;
     book->bold = workbook_add_format(book->wb);
@@ -287,27 +287,26 @@ bool XlsxExportStream::begin(const ScheduleHeader& h, std::string* error) {
                               "Примечание", "Сообщение", "Чертеж"};
     for (lxw_col_t c = 0; c <= kDrawing; ++c) s.text(kTableHeader, c, headings[c], book->bold);
     book_ = std::move(book);
-    return true;
+    return {};
 }
 
 void XlsxExportStream::row(const ScheduleRow& row, const RowResult& r) {
-    if (!book_ || !book_->refusal.empty()) return;
+    if (!book_ || !book_->refusal) return;
     Book& b = *book_;
     const std::size_t i = b.rows++;
     const std::string where = "строка " + std::to_string(i + 1);
-    if (!Ready(row.mark, &b.mark, where, "Марка", path_, &b.refusal) ||
-        !Ready(ElementText(row, r), &b.element, where, "Элемент", path_, &b.refusal) ||
-        !Ready(r.def ? GroupTitle(GroupOf(*r.def)) : std::string(), &b.group, where, "Группа", path_,
-               &b.refusal) ||
-        !Ready(MeasurementText(row, r), &b.measurement, where, "Измерение", path_, &b.refusal) ||
-        !Ready(ConditionsText(row, r), &b.conditions, where, "Условия", path_, &b.refusal) ||
-        !Ready(FactorsText(r), &b.factors, where, "Коэффициенты", path_, &b.refusal) ||
-        !Ready(row.note, &b.note, where, "Примечание", path_, &b.refusal) ||
-        !Ready(r.counted() ? std::string() : r.message, &b.message, where, "Сообщение", path_, &b.refusal) ||
-        !Ready(row.drawing, &b.drawing, where, "Чертеж", path_, &b.refusal)) {
-        if (b.refusal.empty()) b.refusal = "файл «" + path_ + "» не записан";
+    auto take = [&](std::string_view text, std::string* out, const char* field) {
+        b.refusal = Ready(text, out, where, field, path_);
+        return b.refusal.ok();
+    };
+    if (!take(row.mark, &b.mark, "Марка") || !take(ElementText(row, r), &b.element, "Элемент") ||
+        !take(r.def ? GroupTitle(GroupOf(*r.def)) : std::string(), &b.group, "Группа") ||
+        !take(MeasurementText(row, r), &b.measurement, "Измерение") ||
+        !take(ConditionsText(row, r), &b.conditions, "Условия") ||
+        !take(FactorsText(r), &b.factors, "Коэффициенты") || !take(row.note, &b.note, "Примечание") ||
+        !take(r.counted() ? std::string() : r.problem.message, &b.message, "Сообщение") ||
+        !take(row.drawing, &b.drawing, "Чертеж"))
         return;
-    }
     const CLocaleScope scope(b.c);
     Cells& s = *b.cells;
     const lxw_row_t at = kFirstRow + static_cast<lxw_row_t>(i);
@@ -324,17 +323,11 @@ void XlsxExportStream::row(const ScheduleRow& row, const RowResult& r) {
     s.text(at, kDrawing, b.drawing);
 }
 
-bool XlsxExportStream::finish(const ScheduleTotals& totals, std::string* error) {
-    if (!book_) {
-        if (error) *error = "файл «" + path_ + "» не записан: книга не начата";
-        return false;
-    }
+Expected<void> XlsxExportStream::finish(const ScheduleTotals& totals) {
+    if (!book_) return Problem("файл «" + path_ + "» не записан: книга не начата");
     const std::unique_ptr<Book> book = std::move(book_);
     Book& b = *book;
-    if (!b.refusal.empty()) {
-        if (error) *error = b.refusal;
-        return false;  // the book is freed and the file discarded with it
-    }
+    if (!b.refusal) return b.refusal;  // the book is freed and the file discarded with it
     const CLocaleScope scope(b.c);
     Cells& s = *b.cells;
     const std::size_t n = b.rows;
@@ -395,15 +388,15 @@ bool XlsxExportStream::finish(const ScheduleTotals& totals, std::string* error) 
         else
             b.file.fail(0, XlsxFailure(closed));
     }
-    return b.file.commit(error);
+    return b.file.commit();
 }
 
-bool ExportXlsx(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed,
-                std::string* error) {
+Expected<void> ExportXlsx(const std::string& path, const Schedule& schedule,
+                          const ComputedSchedule& computed) {
     XlsxExportStream xlsx(path, false);
-    if (!xlsx.begin(schedule.header, error)) return false;
+    if (Expected<void> begun = xlsx.begin(schedule.header); !begun) return begun;
     for (std::size_t i = 0; i < schedule.rows.size(); ++i) xlsx.row(schedule.rows[i], computed.rows[i]);
-    return xlsx.finish(computed.totals, error);
+    return xlsx.finish(computed.totals);
 }
 
 }  // namespace paintcalc

@@ -23,9 +23,9 @@ class XlsxExportStream : public ScheduleExportStream {
   public:
     XlsxExportStream(std::string path, bool constantMemory);
     ~XlsxExportStream() override;
-    bool begin(const ScheduleHeader& header, std::string* error) override;
+    Expected<void> begin(const ScheduleHeader& header) override;
     void row(const ScheduleRow& row, const RowResult& result) override;
-    bool finish(const ScheduleTotals& totals, std::string* error) override;
+    Expected<void> finish(const ScheduleTotals& totals) override;
 
   private:
     struct Book;
@@ -34,9 +34,9 @@ class XlsxExportStream : public ScheduleExportStream {
     std::unique_ptr<Book> book_;
 };
 
-// The same for a whole schedule, with shared strings (a smaller file, the same cells); false with *error set
-// (in Russian) when the file cannot be written.
-bool ExportXlsx(const std::string& path, const Schedule& schedule, const ComputedSchedule& computed,
-                std::string* error);
+// The same for a whole schedule, with shared strings (a smaller file, the same cells); a Problem (in
+// Russian) when the file cannot be written.
+Expected<void> ExportXlsx(const std::string& path, const Schedule& schedule,
+                          const ComputedSchedule& computed);
 
 }  // namespace paintcalc
