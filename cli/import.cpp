@@ -188,12 +188,13 @@ int ImportCommand(int argc, char* argv[], int first) {
     AppendTotals(out, totals);
 
     ReplacingFile file(outPath);
-    std::string error;
     const std::string text = WriteSchedule(schedule);
-    if (!file.open(&error) || !file.write(text.data(), text.size()) || !file.commit(&error)) {
-        if (error.empty()) file.commit(&error);
-        return Refuse(outPath, error);
+    Expected<void> written = file.open();
+    if (written) {
+        file.write(text.data(), text.size());  // a failure is kept for commit to report
+        written = file.commit();
     }
+    if (!written) return Refuse(outPath, written.problem().message);
     Line(out, {"WROTE", outPath, std::to_string(schedule.rows.size()) + " строк"});
     Output output(STDOUT_FILENO);
     output.buffer() = std::move(out);

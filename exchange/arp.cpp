@@ -118,7 +118,7 @@ Expected<std::string> EstimateExchangeText(const Schedule& schedule, const Compu
         const RowResult& r = computed.rows[i];
         const ScheduleRow& row = schedule.rows[i];
         if (auto reason = LeftOutReasonOf(r)) {
-            sum.leftOut.push_back({i + 1, row.mark, *reason, r.message});
+            sum.leftOut.push_back({i + 1, row.mark, *reason, r.problem.message});
             continue;
         }
         const CalculatorGroup g = r.def->group;

@@ -541,7 +541,7 @@ std::string BillOfQuantitiesXml(const Schedule& schedule, const ComputedSchedule
     for (std::size_t i = 0; i < n; ++i) {
         const RowResult& r = computed.rows[i];
         if (auto reason = LeftOutReasonOf(r)) {
-            sum.leftOut.push_back({i + 1, schedule.rows[i].mark, *reason, r.message});
+            sum.leftOut.push_back({i + 1, schedule.rows[i].mark, *reason, r.problem.message});
             continue;
         }
         const std::size_t s =

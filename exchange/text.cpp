@@ -149,11 +149,9 @@ Expected<void> WriteWholeFile(const std::string& path, std::string_view bytes) {
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
         return Problem("файл «" + path + "» не записан: это не обычный файл, а устройство, канал или сокет");
     ReplacingFile file(path);
-    std::string error;
-    if (!file.open(&error)) return Problem(error);
+    if (Expected<void> opened = file.open(); !opened) return opened;
     file.write(bytes.data(), bytes.size());  // a failure is kept for commit to report
-    if (!file.commit(&error)) return Problem(error);
-    return {};
+    return file.commit();
 }
 
 }  // namespace paintcalc

@@ -307,8 +307,8 @@ void ComputeRow(const ScheduleRow& row, bool trace, RowResult& r) {
     r.outcome.message.clear();
     r.trace.clear();
     r.resolved.clear();
-    r.message.clear();
-    r.field.clear();
+    r.problem.message.clear();
+    r.problem.place = Place();
     r.areaField.clear();
     r.area.clear();
     r.hundredths = 0;
@@ -319,7 +319,7 @@ void ComputeRow(const ScheduleRow& row, bool trace, RowResult& r) {
     // flagged and out of the totals until one is chosen.
     if (row.unit.empty()) {
         r.state = RowResult::State::NoKind;
-        r.message = "не выбран вид";
+        r.problem.message = "не выбран вид";
         r.shownDiffers = !row.shown.empty();
         return;
     }

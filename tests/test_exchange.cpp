@@ -196,7 +196,7 @@ void TestExchange::quantityFormulas() {
     for (std::size_t i = 0; i < s.rows.size(); ++i) {
         const RowResult& r = c.rows[i];
         const QString unit = QString::fromStdString(s.rows[i].unit);
-        QVERIFY2(r.counted(), qPrintable(unit + QStringLiteral(": ") + QString::fromStdString(r.message)));
+        QVERIFY2(r.counted(), qPrintable(unit + QStringLiteral(": ") + QString::fromStdString(r.problem.message)));
         const std::string formula = QuantityFormula(s.rows[i], r);
         if (auto e = exact.find(s.rows[i].unit == "smivbachok" ? s.rows[i].mark : s.rows[i].unit);
             e != exact.end())
@@ -204,16 +204,16 @@ void TestExchange::quantityFormulas() {
         QVERIFY2(formula.find_first_of(", ") == std::string::npos, formula.c_str());
         std::string comma = formula;
         std::replace(comma.begin(), comma.end(), '.', ',');
-        const FormulaValue v = EvaluateFormula(comma);
-        QVERIFY2(v.ok,
-                 qPrintable(unit + QStringLiteral(": ") + QString::fromStdString(formula + " " + v.error)));
+        const Expected<Extended> v = EvaluateFormula(comma);
+        QVERIFY2(v.ok(), qPrintable(unit + QStringLiteral(": ") +
+                                    QString::fromStdString(formula + " " + (v ? "" : v.problem().message))));
         const TraceStep* step = nullptr;
         for (const TraceStep& t : r.trace.steps)
             if (t.field == r.areaField) step = &t;
         QVERIFY(step);
-        QCOMPARE(FormatRoundHalfUp(static_cast<double>(v.value), step->decimals).value_or("?"), step->shown);
+        QCOMPARE(FormatRoundHalfUp(static_cast<double>(*v), step->decimals).value_or("?"), step->shown);
         const Extended unrounded = *ParseNumber(step->unrounded);
-        QVERIFY2(std::fabs(static_cast<double>(v.value - unrounded)) <=
+        QVERIFY2(std::fabs(static_cast<double>(*v - unrounded)) <=
                      1e-12 * std::max(1.0L, std::fabs(unrounded)),
                  qPrintable(unit));
         QVERIFY(step->shown == r.area);
@@ -300,11 +300,11 @@ void TestExchange::randomFormulas() {
             if (!r.counted()) continue;  // a negative window area or a division by zero: refused by the row
             std::string f = QuantityFormula(s.rows[i], r);
             std::replace(f.begin(), f.end(), '.', ',');
-            const FormulaValue v = EvaluateFormula(f);
+            const Expected<Extended> v = EvaluateFormula(f);
             const TraceStep& step = r.trace.steps.front();
-            QVERIFY2(v.ok, f.c_str());
+            QVERIFY2(v.ok(), f.c_str());
             const std::string shown =
-                FormatRoundHalfUp(static_cast<double>(v.value), step.decimals).value_or("?");
+                FormatRoundHalfUp(static_cast<double>(*v), step.decimals).value_or("?");
             QVERIFY2(shown == r.area,
                      qPrintable(QString::fromStdString(s.rows[i].fields[0].second + " -> " + f + " = " +
                                                        shown + ", calculator " + r.area)));

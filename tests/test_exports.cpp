@@ -270,7 +270,7 @@ void TestExports::numberSignersAndDrawings() {
     }
     // Without them the header's cells beside are empty.
     s.header = ExampleHouse().header;
-    QVERIFY2(ExportXlsx(xlsx.toStdString(), s, c, &error), error.c_str());
+    QVERIFY2(Xlsx(xlsx.toStdString(), s, c, &error), error.c_str());
     const QJsonObject cells = ReadXlsx(xlsx)[QStringLiteral("cells")].toObject();
     for (const char* cell : {"C2", "D2", "C3", "D3", "C4", "D4", "C5", "D5"})
         QVERIFY2(!cells.contains(QLatin1String(cell)), cell);

@@ -510,7 +510,7 @@ void TestImport::rowsComputeAsTyped() {
         typed.ticks = row.ticks;
         const RowResult a = ComputeRow(row);
         const RowResult b = ComputeRow(typed);
-        QVERIFY2(a.counted(), a.message.c_str());
+        QVERIFY2(a.counted(), a.problem.message.c_str());
         QCOMPARE(Q(a.area), Q(b.area));
         QCOMPARE(a.outcome.results, b.outcome.results);
         QCOMPARE(a.hundredths, b.hundredths);
@@ -531,7 +531,7 @@ void TestImport::markWithoutKind() {
     s.rows = MakeScheduleRows(*o, {{"ОК-1", {"oknarazdvizh", {"CheckBox1"}, {{"Edit3", "2"}}}}});
     const ComputedSchedule c = ComputeSchedule(s);
     QCOMPARE(c.rows[2].state, RowResult::State::NoKind);
-    QCOMPARE(Q(c.rows[2].message), QStringLiteral("не выбран вид"));
+    QCOMPARE(Q(c.rows[2].problem.message), QStringLiteral("не выбран вид"));
     QVERIFY(!c.rows[2].counted());
     QCOMPARE(c.totals.overall().rows, 2);
     QCOMPARE(c.totals.overall().leftOut, 3);

@@ -251,7 +251,7 @@ void TestSheet::numberDrawingsAndSigners() {
     s.rows[2].drawing = "окна.pdf, с. 12";
     const QString pdf = dir_.filePath(QStringLiteral("signers.pdf"));
     QString error;
-    QVERIFY2(WriteSheetPdf(s, pdf, &error), qPrintable(error));
+    QVERIFY2(Written(WriteSheetPdf(s, pdf), &error), qPrintable(error));
     const QString text = PdfText(pdf);
     QVERIFY2(text.contains(QStringLiteral("Документ № 12-ВО")), qPrintable(text.left(400)));
     // Each drawing in its own row's trace, before the next row's number.

@@ -97,19 +97,18 @@ std::vector<ImportMapping> RememberedMappings() {
     const QDir dir(QFile::decodeName(ImportMappingsFolderNative()));
     const QStringList names = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Time);
     for (int k = 0; k < names.size() && k < kRememberedFiles; ++k) {
-        std::string bytes;
-        if (!ReadPrivateFile(ImportMappingsFolderNative() + '/' + QFile::encodeName(names[k]), &bytes,
-                             kMappingBytes))
-            continue;
-        Expected<ImportMapping> m = ReadImportMapping(bytes);
+        const Expected<std::string> bytes =
+            ReadPrivateFile(ImportMappingsFolderNative() + '/' + QFile::encodeName(names[k]), kMappingBytes);
+        if (!bytes) continue;
+        Expected<ImportMapping> m = ReadImportMapping(*bytes);
         if (m) out.push_back(std::move(*m));
     }
     return out;
 }
 
-int RememberMapping(const ImportMapping& mapping) {
+Expected<void> RememberMapping(const ImportMapping& mapping) {
     const QByteArray folder = ImportMappingsFolderNative();
-    if (const int err = MakePrivateFolder(folder)) return err;
+    if (Expected<void> made = MakePrivateFolder(folder); !made) return made;
     return WritePrivateFile(MappingFile(mapping.hasTable ? mapping.table.signature : kModelSignature),
                             WriteImportMapping(mapping));
 }
@@ -673,7 +672,7 @@ void ImportDialog::updateMarkLine(int line) {
         for (const ScheduleRow& row : MakeScheduleRows(mine, {{mark, choice}})) {
             const RowResult r = ComputeRow(row, false);
             if (!r.counted()) {
-                result = QStringLiteral("ошибка: %1").arg(Q(r.message));
+                result = QStringLiteral("ошибка: %1").arg(Q(r.problem.message));
                 bad = true;
                 break;
             }

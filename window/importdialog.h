@@ -36,8 +36,8 @@ namespace paintcalc {
 QByteArray ImportMappingsFolderNative();
 // The remembered mappings, each as its mapping file holds it (at most a few hundred are read).
 std::vector<ImportMapping> RememberedMappings();
-// Keeps mapping for files of its layout (a model's choices under one name of their own); 0 or errno.
-int RememberMapping(const ImportMapping& mapping);
+// Keeps mapping for files of its layout (a model's choices under one name of their own).
+Expected<void> RememberMapping(const ImportMapping& mapping);
 
 class ImportDialog : public QDialog {
   public:

@@ -1161,9 +1161,9 @@ void ScheduleWindow::importOpenings(const QString& path) {
     std::vector<ScheduleRow> rows = dialog.rows();
     if (rows.empty()) return;
     // The user confirmed this reading: files of the same layout are read so next time.
-    if (const int err = RememberMapping(dialog.confirmedMapping()))
+    if (const Expected<void> kept = RememberMapping(dialog.confirmedMapping()); !kept)
         statusBar()->showMessage(
-            QStringLiteral("Сопоставление столбцов не запомнено: %1").arg(ErrorText(err)), 10000);
+            QStringLiteral("Сопоставление столбцов не запомнено: %1").arg(Q(kept.problem().message)), 10000);
     addImportedRows(std::move(rows), dialog.fileName());
 }
 
