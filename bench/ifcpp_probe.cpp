@@ -3,6 +3,14 @@
 // load time and the peak memory. Not part of the build (the program does not link IFC++):
 //   g++ -O2 -std=c++17 bench/ifcpp_probe.cpp -I/usr/include/ifcpp -lIfcPlusPlus -o ifcpp-probe
 //   ./ifcpp-probe model.ifc [string|file]
+#include <ifcpp/IFC4/include/IfcDoor.h>
+#include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcWindow.h>
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/UnitConverter.h>
+#include <ifcpp/reader/ReaderSTEP.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -12,15 +20,6 @@
 #include <iostream>
 #include <locale>
 #include <sstream>
-
-#include <ifcpp/IFC4/include/IfcDoor.h>
-#include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
-#include <ifcpp/IFC4/include/IfcLabel.h>
-#include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
-#include <ifcpp/IFC4/include/IfcWindow.h>
-#include <ifcpp/model/BuildingModel.h>
-#include <ifcpp/model/UnitConverter.h>
-#include <ifcpp/reader/ReaderSTEP.h>
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -69,12 +68,14 @@ int main(int argc, char** argv) {
             continue;
         }
         if (shown++ < 3)
-            std::cout << "#" << id << " " << utf8.to_bytes(name) << " h=" << h * lf << " m w=" << w * lf << " m\n";
+            std::cout << "#" << id << " " << utf8.to_bytes(name) << " h=" << h * lf << " m w=" << w * lf
+                      << " m\n";
     }
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("%s: %zu entities, %d windows, %d doors, schema %d, length factor %g, load %.0f ms, peak %ld MiB\n",
-                how.c_str(), model->getMapIfcEntities().size(), windows, doors,
-                int(model->getIfcSchemaVersion().m_ifc_file_schema_enum), lf,
-                std::chrono::duration<double, std::milli>(t1 - t0).count(), ru.ru_maxrss / 1024);
+    std::printf(
+        "%s: %zu entities, %d windows, %d doors, schema %d, length factor %g, load %.0f ms, peak %ld MiB\n",
+        how.c_str(), model->getMapIfcEntities().size(), windows, doors,
+        int(model->getIfcSchemaVersion().m_ifc_file_schema_enum), lf,
+        std::chrono::duration<double, std::milli>(t1 - t0).count(), ru.ru_maxrss / 1024);
 }

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "frame/batch.h"
 #include "cli/output.h"
 #include "cli/schedule.h"
+#include "frame/batch.h"
 #include "import/choices.h"
 #include "import/ifc.h"
 #include "import/mapping.h"

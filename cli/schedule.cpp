@@ -11,9 +11,9 @@
 
 #include "calculators/registry.h"
 #include "cli/output.h"
-#include "frame/batch.h"
 #include "exchange/arp.h"
 #include "exchange/gge.h"
+#include "frame/batch.h"
 #include "schedule/compute.h"
 #include "schedule/document.h"
 #include "schedule/export.h"

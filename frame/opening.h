@@ -114,8 +114,9 @@ struct OpeningWindow {
                                  // "заполнения оконных проемов"
 };
 
-// Builds the window into the calculator's record (names, height, rule). Tab order: Edit2, Button1, Button2, Edit4, CheckBox1, Edit3, then the
-// other check boxes by number; "Сброс" empties Edit3, Edit2, Edit4 and unticks every box by number.
+// Builds the window into the calculator's record (names, height, rule). Tab order: Edit2, Button1, Button2,
+// Edit4, CheckBox1, Edit3, then the other check boxes by number; "Сброс" empties Edit3, Edit2, Edit4 and
+// unticks every box by number.
 CalculatorDef OpeningCalculator(CalculatorDef def, const OpeningWindow& window);
 
 }  // namespace paintcalc

@@ -28,9 +28,9 @@ struct PipelineWindow {
     std::string totalLabel;  // Label6, beside the result field Edit1
 };
 
-// The window, built into the record: headings, the rows of label, field and "м.п.", "Расчитать", the total line with
-// Edit1 and "м2", "Сброс". Tab order Edit1, Button1, Button2, then the rows; Reset empties
-// Edit1 .. EditN in numeric order.
+// The window, built into the record: headings, the rows of label, field and "м.п.", "Расчитать", the total
+// line with Edit1 and "м2", "Сброс". Tab order Edit1, Button1, Button2, then the rows; Reset empties Edit1 ..
+// EditN in numeric order.
 CalculatorDef PipelineCalculator(CalculatorDef def, const PipelineWindow& window);
 
 // "Расчитать": an empty field is zero metres; the unrounded row areas are added in row order

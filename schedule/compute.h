@@ -38,7 +38,7 @@ struct RowResult {
         FormulaError,    // a field's formula has a fault; the calculator was not run
         UnknownUnit,     // the row names no calculator this program has
         UnknownControl,  // the row sets a field or box its calculator does not have
-        NoKind,          // the row has no calculator yet (an imported mark not chosen): "не выбран вид"
+        NoKind,  // the row has no calculator yet (an imported mark not chosen): "не выбран вид"
     };
     State state = State::Computed;
     const CalculatorDef* def = nullptr;  // null for an unknown unit
@@ -84,7 +84,8 @@ std::string ConditionsText(const ScheduleRow& row, const RowResult& result);
 // The measurement: each filled input field as "label text: formula = value" or "label text: value";
 // an imported row's source after it ("источник: «окна.csv», строка 12").
 std::string MeasurementText(const ScheduleRow& row, const RowResult& result);
-// Where an imported row came from: "«окна.csv», строка 12", "«дом.ifc», этаж 2, элементы 2O2Fr$t4X7Zf8NOew3FLOH, ...".
+// Where an imported row came from: "«окна.csv», строка 12", "«дом.ifc», этаж 2, элементы
+// 2O2Fr$t4X7Zf8NOew3FLOH, ...".
 std::string SourceText(const RowSource& source);
 // The measurement as typed, for a narrow column: each filled input field's text, a formula with
 // its value ("1,5*1,2*6 = 10,8"), joined by "; ".

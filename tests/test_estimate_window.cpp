@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 #include <QUndoStack>
 
-#include "widgets/questions.h"
 #include "support.h"
+#include "widgets/questions.h"
 #include "window/normsdialog.h"
 #include "window/roweditor.h"
 #include "window/schedulemodel.h"

@@ -196,7 +196,8 @@ void TestExchange::quantityFormulas() {
     for (std::size_t i = 0; i < s.rows.size(); ++i) {
         const RowResult& r = c.rows[i];
         const QString unit = QString::fromStdString(s.rows[i].unit);
-        QVERIFY2(r.counted(), qPrintable(unit + QStringLiteral(": ") + QString::fromStdString(r.problem.message)));
+        QVERIFY2(r.counted(),
+                 qPrintable(unit + QStringLiteral(": ") + QString::fromStdString(r.problem.message)));
         const std::string formula = QuantityFormula(s.rows[i], r);
         if (auto e = exact.find(s.rows[i].unit == "smivbachok" ? s.rows[i].mark : s.rows[i].unit);
             e != exact.end())
@@ -213,9 +214,9 @@ void TestExchange::quantityFormulas() {
         QVERIFY(step);
         QCOMPARE(FormatRoundHalfUp(static_cast<double>(*v), step->decimals).value_or("?"), step->shown);
         const Extended unrounded = *ParseNumber(step->unrounded);
-        QVERIFY2(std::fabs(static_cast<double>(*v - unrounded)) <=
-                     1e-12 * std::max(1.0L, std::fabs(unrounded)),
-                 qPrintable(unit));
+        QVERIFY2(
+            std::fabs(static_cast<double>(*v - unrounded)) <= 1e-12 * std::max(1.0L, std::fabs(unrounded)),
+            qPrintable(unit));
         QVERIFY(step->shown == r.area);
     }
 
@@ -303,8 +304,7 @@ void TestExchange::randomFormulas() {
             const Expected<Extended> v = EvaluateFormula(f);
             const TraceStep& step = r.trace.steps.front();
             QVERIFY2(v.ok(), f.c_str());
-            const std::string shown =
-                FormatRoundHalfUp(static_cast<double>(*v), step.decimals).value_or("?");
+            const std::string shown = FormatRoundHalfUp(static_cast<double>(*v), step.decimals).value_or("?");
             QVERIFY2(shown == r.area,
                      qPrintable(QString::fromStdString(s.rows[i].fields[0].second + " -> " + f + " = " +
                                                        shown + ", calculator " + r.area)));

@@ -22,9 +22,9 @@
 #include <QUndoStack>
 #include <QUrl>
 
-#include "widgets/questions.h"
 #include "schedule/compute.h"
 #include "support.h"
+#include "widgets/questions.h"
 #include "window/importdialog.h"
 #include "window/schedulemodel.h"
 #include "window/schedules.h"
