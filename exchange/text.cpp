@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "frame/utf8.h"
 #include "schedule/export.h"
 
 namespace paintcalc {
@@ -36,26 +37,6 @@ std::pair<long, std::size_t> Decode(std::string_view s, std::size_t i) {
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {-1, 1};
     return {cp, n};
-}
-
-std::string Utf8(long cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
 }
 
 std::string CodePoint(long cp) {
@@ -95,7 +76,8 @@ std::string XmlEscaped(std::string_view s, std::string* what) {
         } else if (cp == '\r') {
             out += "&#13;";
         } else if (cp < 0x20 && cp != '\t' && cp != '\n') {
-            const std::string picture = Utf8(0x2400 + cp);
+            std::string picture;
+            AppendUtf8(picture, static_cast<char32_t>(0x2400 + cp));
             out += picture;
             Note(what, "управляющий символ " + CodePoint(cp) + " заменен на «" + picture + "»");
         } else if (cp == 0xFFFE || cp == 0xFFFF) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "frame/utf8.h"
+
 namespace paintcalc::step {
 
 namespace {
@@ -348,24 +350,10 @@ class Scanner {
     Problem problem_;
 };
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void AppendText(std::string& out, char32_t cp) {
     if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
     if (cp < 0x20) cp = ' ';
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    AppendUtf8(out, cp);
 }
 
 int HexDigit(char c) {
@@ -385,20 +373,6 @@ long Hex(std::string_view s, std::size_t i, int n) {
         v = v * 16 + d;
     }
     return v;
-}
-
-// Windows-1251, 0x80..0xBF (0xC0..0xFF are U+0410..U+044F).
-constexpr char16_t kCp1251High[64] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-
-char32_t Cp1251(unsigned char c) {
-    if (c < 0x80) return c;
-    if (c >= 0xC0) return 0x0410 + (c - 0xC0);
-    return kCp1251High[c - 0x80];
 }
 
 // ISO 8859-5 (Cyrillic) above 0xA0.
@@ -457,7 +431,7 @@ std::string DecodeText(std::string_view s) {
                 i += 2;
             } else if (rest.substr(0, 3) == "\\X\\") {
                 long v = Hex(s, i + 3, 2);
-                AppendUtf8(out, v < 0 ? 0xFFFD : static_cast<char32_t>(v));
+                AppendText(out, v < 0 ? 0xFFFD : static_cast<char32_t>(v));
                 i += v < 0 ? 3 : 5;
             } else if (rest.substr(0, 4) == "\\X2\\" || rest.substr(0, 4) == "\\X4\\") {
                 int width = rest[2] == '2' ? 4 : 8;
@@ -471,13 +445,13 @@ std::string DecodeText(std::string_view s) {
                     long v = Hex(s, i, width);
                     if (v < 0) {
                         // A broken or unterminated run: what was read stays, the rest is read as text.
-                        AppendUtf8(out, 0xFFFD);
+                        AppendText(out, 0xFFFD);
                         break;
                     }
                     i += width;
                     char32_t cp = static_cast<char32_t>(v);
                     if (width == 4 && cp >= 0xD800 && cp <= 0xDBFF) {
-                        if (high) AppendUtf8(out, 0xFFFD);
+                        if (high) AppendText(out, 0xFFFD);
                         high = cp;
                         continue;
                     }
@@ -485,15 +459,15 @@ std::string DecodeText(std::string_view s) {
                         cp = 0x10000 + ((high - 0xD800) << 10) + (cp - 0xDC00);
                         high = 0;
                     } else if (high) {
-                        AppendUtf8(out, 0xFFFD);
+                        AppendText(out, 0xFFFD);
                         high = 0;
                     }
-                    AppendUtf8(out, cp);
+                    AppendText(out, cp);
                 }
-                if (high) AppendUtf8(out, 0xFFFD);
+                if (high) AppendText(out, 0xFFFD);
             } else if (rest.substr(0, 3) == "\\S\\" && rest.size() > 3) {
                 unsigned char b = static_cast<unsigned char>(rest[3]) | 0x80;
-                AppendUtf8(out, page == 'E' ? Iso8859_5(b) : static_cast<char32_t>(b));
+                AppendText(out, page == 'E' ? Iso8859_5(b) : static_cast<char32_t>(b));
                 i += 4;
             } else if (rest.size() >= 4 && rest[1] == 'P' && rest[2] >= 'A' && rest[2] <= 'I' &&
                        rest[3] == '\\') {
@@ -510,11 +484,11 @@ std::string DecodeText(std::string_view s) {
                 out.append(s.substr(i, n));
                 i += n;
             } else {
-                AppendUtf8(out, Cp1251(static_cast<unsigned char>(c)));
+                AppendText(out, Cp1251(static_cast<unsigned char>(c)));
                 ++i;
             }
         } else {
-            AppendUtf8(out, static_cast<unsigned char>(c));
+            AppendText(out, static_cast<unsigned char>(c));
             ++i;
         }
     }

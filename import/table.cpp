@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "frame/utf8.h"
 #include "schedule/syserror.h"
 
 namespace paintcalc {
@@ -24,24 +25,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool StartsWith(std::string_view s, std::string_view head) {
     return s.size() >= head.size() && s.substr(0, head.size()) == head;
-}
-
-void PutUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // The length of the valid UTF-8 prefix of s.
@@ -78,14 +61,6 @@ std::size_t ValidUtf8Prefix(std::string_view s) {
     return n;
 }
 
-// Windows-1251 0x80-0xBF; 0xC0-0xFF are А-я in order. 0x98 is unassigned.
-constexpr std::array<std::uint16_t, 64> kCp1251High = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0xFFFD, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-
 std::string FromCp1251(std::string_view s) {
     std::string out;
     out.reserve(s.size() + s.size() / 2);
@@ -93,10 +68,8 @@ std::string FromCp1251(std::string_view s) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c < 0x80)
             out += ch;
-        else if (c >= 0xC0)
-            PutUtf8(out, 0x0410u + (c - 0xC0u));
         else
-            PutUtf8(out, kCp1251High[c - 0x80]);
+            AppendUtf8(out, Cp1251(c));
     }
     return out;
 }
@@ -123,7 +96,7 @@ Expected<std::string> FromUtf16(std::string_view s, bool bigEndian) {
             return Problem("неправильный знак UTF-16", Place{line, 0, {}});
         }
         if (c == '\n') ++line;
-        PutUtf8(out, c);
+        AppendUtf8(out, c);
     }
     return out;
 }
