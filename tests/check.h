@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -43,6 +44,11 @@ std::string Show(const T& v) {
         out << '"' << v << '"';
     } else if constexpr (std::is_same_v<T, char> || std::is_same_v<T, char32_t>) {
         out << static_cast<unsigned long>(v);
+    } else if constexpr (std::is_class_v<T>) {  // a container: its elements in brackets
+        out << '[';
+        for (auto it = std::begin(v); it != std::end(v); ++it)
+            out << (it == std::begin(v) ? "" : ", ") << Show(*it);
+        out << ']';
     } else {
         out << v;
     }
@@ -100,6 +106,14 @@ inline int Main(int argc, char** argv, const Test* tests, size_t count) {
                             "\n  expected: " + check::Show(check_b_));                     \
             return;                                                                        \
         }                                                                                  \
+    } while (0)
+
+// Ends the test function as passed, saying why it checked nothing.
+#define SKIP(why)                                                                              \
+    do {                                                                                       \
+        std::printf("SKIP %s%s%s: %s\n", __func__, check::CurrentCase().empty() ? "" : " in ", \
+                    check::CurrentCase().c_str(), why);                                        \
+        return;                                                                                \
     } while (0)
 
 // Names the current table row for the failures inside the statement that follows.
