@@ -1,61 +1,55 @@
 // The frame's numbers: the key rule, ParseNumber, RoundHalfUp and FormatNumber, digit for digit.
-#include <QTest>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "check.h"
 #include "frame/numbers.h"
 
 using namespace paintcalc;
 
-class TestNumbers : public QObject {
-    Q_OBJECT
-  private slots:
-    void keyRule_data();
-    void keyRule();
-    void parse_data();
-    void parse();
-    void parseNearest();
-    void round_data();
-    void round();
-    void roundFailures_data();
-    void roundFailures();
-    void format_data();
-    void format();
-    void roundedText();
-};
+namespace {
 
-void TestNumbers::keyRule_data() {
-    QTest::addColumn<uint>("typed");
-    QTest::addColumn<uint>("inserted");
-    QTest::newRow("0 -> 0") << uint('0') << uint('0');
-    QTest::newRow("9 -> 9") << uint('9') << uint('9');
-    QTest::newRow(", -> ,") << uint(',') << uint(',');
-    QTest::newRow(". -> ,") << uint('.') << uint(',');
-    QTest::newRow("backspace -> backspace") << 8u << 8u;
-    QTest::newRow("a -> none") << uint('a') << 0u;
-    QTest::newRow("space -> none") << uint(' ') << 0u;
-    QTest::newRow("- -> none") << uint('-') << 0u;
-    QTest::newRow("+ -> none") << uint('+') << 0u;
-    QTest::newRow("E -> none") << uint('E') << 0u;
-    QTest::newRow("enter -> none") << 13u << 0u;
-    QTest::newRow("esc -> none") << 27u << 0u;
-    QTest::newRow("ctrl+v -> none") << 22u << 0u;
-    QTest::newRow("ctrl+c -> none") << 3u << 0u;
-    QTest::newRow("arabic-indic three -> none") << 0x0663u << 0u;
-    QTest::newRow("fullwidth one -> none") << 0xFF11u << 0u;
-}
-
-void TestNumbers::keyRule() {
-    QFETCH(uint, typed);
-    QFETCH(uint, inserted);
-    QCOMPARE(uint(DecimalKeyFilter(char32_t(typed))), inserted);
+void keyRule() {
+    struct Case {
+        const char* name;
+        unsigned typed;
+        unsigned inserted;
+    };
+    static const Case cases[] = {
+        {"0 -> 0", uint('0'), uint('0')},
+        {"9 -> 9", uint('9'), uint('9')},
+        {", -> ,", uint(','), uint(',')},
+        {". -> ,", uint('.'), uint(',')},
+        {"backspace -> backspace", 8u, 8u},
+        {"a -> none", uint('a'), 0u},
+        {"space -> none", uint(' '), 0u},
+        {"- -> none", uint('-'), 0u},
+        {"+ -> none", uint('+'), 0u},
+        {"E -> none", uint('E'), 0u},
+        {"enter -> none", 13u, 0u},
+        {"esc -> none", 27u, 0u},
+        {"ctrl+v -> none", 22u, 0u},
+        {"ctrl+c -> none", 3u, 0u},
+        {"arabic-indic three -> none", 0x0663u, 0u},
+        {"fullwidth one -> none", 0xFF11u, 0u},
+    };
+    for (const Case& c : cases) {
+        CASE(c.name);
+        CHECK_EQ(unsigned(DecimalKeyFilter(char32_t(c.typed))), c.inserted);
+    }
 }
 
 // Texts that convert, shown through FormatNumber; "fail" where the conversion fails.
-void TestNumbers::parse_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
+struct ParseCase {
+    std::string name;
+    std::string text;
+    std::string shown;
+};
+
+std::vector<ParseCase> ParseCases() {
     const char* rows[][2] = {
         {",", "0"},         {"5,", "5"},     {",5", "0,5"},      {"  7,5  ", "7,5"}, {"+3", "3"},
         {"-1,25", "-1,25"}, {"1E2", "100"},  {"2,5e-1", "0,25"}, {"1e+3", "1000"},   {"0007", "7"},
@@ -63,165 +57,167 @@ void TestNumbers::parse_data() {
         {"1,2,3", "fail"},  {"abc", "fail"}, {"1 2", "fail"},    {"1.5", "fail"},    {"1E", "fail"},
         {"1E+", "fail"},    {"E5", "fail"},  {"--1", "fail"},    {"1E5000", "fail"}, {"12x", "fail"},
     };
-    for (const auto& r : rows) QTest::addRow("'%s' -> %s", r[0], r[1]) << QString::fromUtf8(r[0]) << r[1];
-    // Whitespace other than the space, and digits of other scripts, are no part of a number.
-    QTest::newRow("tab before -> fail") << "\t1"
-                                        << "fail";
-    QTest::newRow("newline after -> fail") << "1,5\n"
-                                           << "fail";
-    QTest::newRow("arabic-indic digit -> fail") << QString(QChar(0x0663)) << "fail";
-    // A long run of exponent digits neither overflows nor hangs.
-    QTest::newRow("1E999...9 -> fail") << QString("1E") + QString(5000, '9') << "fail";
-    // Near the bottom of the extended range the power of ten alone would overflow.
-    QTest::newRow("1,5E-4932 -> 1,5E-4932") << "1,5E-4932"
-                                            << "1,5E-4932";
-    QTest::newRow("123E-4934 -> 1,23E-4932") << "123E-4934"
-                                             << "1,23E-4932";
-    QTest::newRow("1E-999...9 -> 0") << QString("1E-") + QString(5000, '9') << "0";
-    // Zero stays zero whatever its exponent.
-    QTest::newRow("0e4933 -> 0") << "0e4933"
-                                 << "0";
-    QTest::newRow("0,0e4935 -> 0") << "0,0e4935"
-                                   << "0";
-    QTest::newRow("-000,000E+999...9 -> 0") << QString("-000,000E+") + QString(5000, '9') << "0";
-    // Leading and trailing zeros change no value, however many there are.
-    QTest::newRow("1, and 4933 zeros -> 1") << QString("1,") + QString(4933, '0') << "1";
-    QTest::newRow("12,5 and 200000 zeros -> 12,5") << QString("12,5") + QString(200000, '0') << "12,5";
-    QTest::newRow("6000 zeros and 7,25 -> 7,25") << QString(6000, '0') + "7,25"
-                                                 << "7,25";
-    QTest::newRow("3 and 5000 zeros E-5000 -> 3") << QString("3") + QString(5000, '0') + "E-5000"
-                                                  << "3";
-    // Fraction digits are counted however many there are.
-    QTest::newRow("0, 100009 zeros 5e100008 -> 0,05") << QString("0,") + QString(100009, '0') + "5e100008"
-                                                      << "0,05";
-    QTest::newRow("0, 99999 zeros 1e1000000 -> fail") << QString("0,") + QString(99999, '0') + "1e1000000"
-                                                      << "fail";
-    QTest::newRow("0, 150000 zeros 25E150001 -> 2,5") << QString("0,") + QString(150000, '0') + "25E150001"
-                                                      << "2,5";
-    // Thousands of significant digits: the first ones make the value.
-    QTest::newRow("1,2 then 6000 threes -> 1,23333333333333")
-        << QString("1,2") + QString(6000, '3') << "1,23333333333333";
-    QTest::newRow("6000 nines E-6000 -> 1") << QString(6000, '9') + "E-6000"
-                                            << "1";
-    QTest::newRow("5000 sevens -> fail") << QString(5000, '7') << "fail";
-    // The 16th and later digits are rounded off from the exact value, in one step.
-    QTest::newRow("1014222992251,2449951 -> 1014222992251,24") << "1014222992251,2449951"
-                                                               << "1014222992251,24";
+    std::vector<ParseCase> cases;
+    for (const auto& r : rows) cases.push_back({"'" + std::string(r[0]) + "' -> " + r[1], r[0], r[1]});
+    const ParseCase more[] = {
+        // Whitespace other than the space, and digits of other scripts, are no part of a number.
+        {"tab before -> fail", "\t1", "fail"},
+        {"newline after -> fail", "1,5\n", "fail"},
+        {"arabic-indic digit -> fail", std::string("\xD9\xA3"), "fail"},
+        // A long run of exponent digits neither overflows nor hangs.
+        {"1E999...9 -> fail", std::string("1E") + std::string(5000, '9'), "fail"},
+        // Near the bottom of the extended range the power of ten alone would overflow.
+        {"1,5E-4932 -> 1,5E-4932", "1,5E-4932", "1,5E-4932"},
+        {"123E-4934 -> 1,23E-4932", "123E-4934", "1,23E-4932"},
+        {"1E-999...9 -> 0", std::string("1E-") + std::string(5000, '9'), "0"},
+        // Zero stays zero whatever its exponent.
+        {"0e4933 -> 0", "0e4933", "0"},
+        {"0,0e4935 -> 0", "0,0e4935", "0"},
+        {"-000,000E+999...9 -> 0", std::string("-000,000E+") + std::string(5000, '9'), "0"},
+        // Leading and trailing zeros change no value, however many there are.
+        {"1, and 4933 zeros -> 1", std::string("1,") + std::string(4933, '0'), "1"},
+        {"12,5 and 200000 zeros -> 12,5", std::string("12,5") + std::string(200000, '0'), "12,5"},
+        {"6000 zeros and 7,25 -> 7,25", std::string(6000, '0') + "7,25", "7,25"},
+        {"3 and 5000 zeros E-5000 -> 3", std::string("3") + std::string(5000, '0') + "E-5000", "3"},
+        // Fraction digits are counted however many there are.
+        {"0, 100009 zeros 5e100008 -> 0,05", std::string("0,") + std::string(100009, '0') + "5e100008",
+         "0,05"},
+        {"0, 99999 zeros 1e1000000 -> fail", std::string("0,") + std::string(99999, '0') + "1e1000000",
+         "fail"},
+        {"0, 150000 zeros 25E150001 -> 2,5", std::string("0,") + std::string(150000, '0') + "25E150001",
+         "2,5"},
+        // Thousands of significant digits: the first ones make the value.
+        {"1,2 then 6000 threes -> 1,23333333333333", std::string("1,2") + std::string(6000, '3'),
+         "1,23333333333333"},
+        {"6000 nines E-6000 -> 1", std::string(6000, '9') + "E-6000", "1"},
+        {"5000 sevens -> fail", std::string(5000, '7'), "fail"},
+        // The 16th and later digits are rounded off from the exact value, in one step.
+        {"1014222992251,2449951 -> 1014222992251,24", "1014222992251,2449951", "1014222992251,24"},
+    };
+    cases.insert(cases.end(), std::begin(more), std::end(more));
+    return cases;
 }
 
-void TestNumbers::parse() {
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    const auto v = ParseNumber(text.toStdString());
-    QCOMPARE(v ? QString::fromStdString(FormatNumber(*v)) : QString("fail"), shown);
+void parse() {
+    for (const ParseCase& c : ParseCases()) {
+        CASE(c.name);
+        const auto v = ParseNumber(c.text);
+        CHECK_EQ(v ? FormatNumber(*v) : std::string("fail"), c.shown);
+    }
 }
 
 // Up to 19 significant digits the value is the extended value nearest to the decimal number.
-void TestNumbers::parseNearest() {
-    QCOMPARE(*ParseNumber("0,1"), 0.1L);
-    QCOMPARE(*ParseNumber("2,05"), 2.05L);
-    QCOMPARE(*ParseNumber("70,05"), 70.05L);
-    QCOMPARE(*ParseNumber("1234,567"), 1234.567L);
-    QCOMPARE(*ParseNumber("0,3333333333333333333"), 0.3333333333333333333L);
-    QCOMPARE(*ParseNumber("1234567890123456789"), 1234567890123456789.0L);
-    QCOMPARE(*ParseNumber("-0,005"), -0.005L);
+void parseNearest() {
+    CHECK_EQ(*ParseNumber("0,1"), 0.1L);
+    CHECK_EQ(*ParseNumber("2,05"), 2.05L);
+    CHECK_EQ(*ParseNumber("70,05"), 70.05L);
+    CHECK_EQ(*ParseNumber("1234,567"), 1234.567L);
+    CHECK_EQ(*ParseNumber("0,3333333333333333333"), 0.3333333333333333333L);
+    CHECK_EQ(*ParseNumber("1234567890123456789"), 1234567890123456789.0L);
+    CHECK_EQ(*ParseNumber("-0,005"), -0.005L);
 }
 
-void TestNumbers::round_data() {
-    QTest::addColumn<double>("x");
-    QTest::addColumn<int>("d");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("2,5 -> 2,5") << 2.5 << 2 << "2,5";
-    QTest::newRow("0,005 -> 0,01") << 0.005 << 2 << "0,01";
-    QTest::newRow("0,015 -> 0,01") << 0.015 << 2 << "0,01";
-    QTest::newRow("0,125 -> 0,12") << 0.125 << 2 << "0,12";
-    QTest::newRow("1,125 -> 1,12") << 1.125 << 2 << "1,12";
-    QTest::newRow("7,875 -> 7,87") << 7.875 << 2 << "7,87";
-    QTest::newRow("2,345 -> 2,35") << 2.345 << 2 << "2,35";
-    QTest::newRow("2,675 -> 2,67") << 2.675 << 2 << "2,67";
-    QTest::newRow("1,455 -> 1,46") << 1.455 << 2 << "1,46";
-    QTest::newRow("0,995 -> 0,99") << 0.995 << 2 << "0,99";
-    QTest::newRow("1,005 -> 1") << 1.005 << 2 << "1";
-    QTest::newRow("1234,567 -> 1234,57") << 1234.567 << 2 << "1234,57";
-    QTest::newRow("0,1235 d3 -> 0,123") << 0.1235 << 3 << "0,123";
-    QTest::newRow("0,0005 d3 -> 0,001") << 0.0005 << 3 << "0,001";
-    QTest::newRow("0 -> 0") << 0.0 << 2 << "0";
-    // Negative values round symmetrically to positive ones.
-    QTest::newRow("-1,234 -> -1,23") << -1.234 << 2 << "-1,23";
-    QTest::newRow("-2,5 -> -2,5") << -2.5 << 2 << "-2,5";
-    QTest::newRow("-0,125 -> -0,12") << -0.125 << 2 << "-0,12";
-    QTest::newRow("-0,001 -> 0") << -0.001 << 2 << "0";
-    // The largest values that still fit the 64-bit intermediate.
-    QTest::newRow("9,2E16 -> 9,2E16") << 9.2e16 << 2 << "9,2E16";
-    QTest::newRow("1E15 -> 1E15") << 1e15 << 2 << "1E15";
+void round() {
+    struct Case {
+        const char* name;
+        double x;
+        int d;
+        std::string shown;
+    };
+    static const Case cases[] = {
+        {"2,5 -> 2,5", 2.5, 2, "2,5"},
+        {"0,005 -> 0,01", 0.005, 2, "0,01"},
+        {"0,015 -> 0,01", 0.015, 2, "0,01"},
+        {"0,125 -> 0,12", 0.125, 2, "0,12"},
+        {"1,125 -> 1,12", 1.125, 2, "1,12"},
+        {"7,875 -> 7,87", 7.875, 2, "7,87"},
+        {"2,345 -> 2,35", 2.345, 2, "2,35"},
+        {"2,675 -> 2,67", 2.675, 2, "2,67"},
+        {"1,455 -> 1,46", 1.455, 2, "1,46"},
+        {"0,995 -> 0,99", 0.995, 2, "0,99"},
+        {"1,005 -> 1", 1.005, 2, "1"},
+        {"1234,567 -> 1234,57", 1234.567, 2, "1234,57"},
+        {"0,1235 d3 -> 0,123", 0.1235, 3, "0,123"},
+        {"0,0005 d3 -> 0,001", 0.0005, 3, "0,001"},
+        {"0 -> 0", 0.0, 2, "0"},
+        // Negative values round symmetrically to positive ones.
+        {"-1,234 -> -1,23", -1.234, 2, "-1,23"},
+        {"-2,5 -> -2,5", -2.5, 2, "-2,5"},
+        {"-0,125 -> -0,12", -0.125, 2, "-0,12"},
+        {"-0,001 -> 0", -0.001, 2, "0"},
+        // The largest values that still fit the 64-bit intermediate.
+        {"9,2E16 -> 9,2E16", 9.2e16, 2, "9,2E16"},
+        {"1E15 -> 1E15", 1e15, 2, "1E15"},
+    };
+    for (const Case& c : cases) {
+        CASE(c.name);
+        const auto r = RoundHalfUp(c.x, c.d);
+        CHECK(r.has_value());
+        CHECK_EQ(FormatNumber(*r), c.shown);
+    }
 }
 
-void TestNumbers::round() {
-    QFETCH(double, x);
-    QFETCH(int, d);
-    QFETCH(QString, shown);
-    const auto r = RoundHalfUp(x, d);
-    QVERIFY(r.has_value());
-    QCOMPARE(QString::fromStdString(FormatNumber(*r)), shown);
+void roundFailures() {
+    struct Case {
+        const char* name;
+        double x;
+        int d;
+    };
+    static const Case cases[] = {
+        {"1E17 d2", 1e17, 2},
+        {"9,23E16 d2", 9.23e16, 2},
+        {"-1E17 d2", -1e17, 2},
+        {"1E16 d3", 1e16, 3},
+        {"max double", std::numeric_limits<double>::max(), 2},
+        {"+inf", std::numeric_limits<double>::infinity(), 2},
+        {"-inf", -std::numeric_limits<double>::infinity(), 2},
+        {"nan", std::numeric_limits<double>::quiet_NaN(), 2},
+    };
+    for (const Case& c : cases) {
+        CASE(c.name);
+        CHECK(!RoundHalfUp(c.x, c.d).has_value());
+    }
 }
 
-void TestNumbers::roundFailures_data() {
-    QTest::addColumn<double>("x");
-    QTest::addColumn<int>("d");
-    QTest::newRow("1E17 d2") << 1e17 << 2;
-    QTest::newRow("9,23E16 d2") << 9.23e16 << 2;
-    QTest::newRow("-1E17 d2") << -1e17 << 2;
-    QTest::newRow("1E16 d3") << 1e16 << 3;
-    QTest::newRow("max double") << std::numeric_limits<double>::max() << 2;
-    QTest::newRow("+inf") << std::numeric_limits<double>::infinity() << 2;
-    QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << 2;
-    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 2;
-}
-
-void TestNumbers::roundFailures() {
-    QFETCH(double, x);
-    QFETCH(int, d);
-    QVERIFY(!RoundHalfUp(x, d).has_value());
-}
-
-void TestNumbers::format_data() {
-    QTest::addColumn<double>("v");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("0 -> 0") << 0.0 << "0";
-    QTest::newRow("-0 -> 0") << -0.0 << "0";
-    QTest::newRow("12,5 -> 12,5") << 12.5 << "12,5";
-    QTest::newRow("3,10 -> 3,1") << 3.10 << "3,1";
-    QTest::newRow("-2,5 -> -2,5") << -2.5 << "-2,5";
-    QTest::newRow("0,0001 -> 0,0001") << 0.0001 << "0,0001";
-    QTest::newRow("9E-5 -> 9E-5") << 9e-5 << "9E-5";
-    QTest::newRow("1,5E-7 -> 1,5E-7") << 1.5e-7 << "1,5E-7";
-    QTest::newRow("999999999999999 -> fixed") << 999999999999999.0 << "999999999999999";
-    QTest::newRow("1E15 -> 1E15") << 1e15 << "1E15";
-    QTest::newRow("1,5E16 -> 1,5E16") << 1.5e16 << "1,5E16";
-    QTest::newRow("12345678901234,56 -> 15 digits") << 12345678901234.56 << "12345678901234,6";
-    QTest::newRow("999999999999999,5 -> carries to 1E15") << 999999999999999.5 << "1E15";
-    QTest::newRow("123456789012345678 -> 1,23456789012346E17")
-        << 123456789012345678.0 << "1,23456789012346E17";
-    QTest::newRow("0,1 -> 0,1") << 0.1 << "0,1";
-    QTest::newRow("1/3 -> 15 digits") << 1.0 / 3.0 << "0,333333333333333";
-    QTest::newRow("100 -> 100") << 100.0 << "100";
-    // 4223,827469097624998539...: the 16th digit is a 4, whatever the digits after it.
-    QTest::newRow("4223,827469097624999 -> 4223,82746909762")
-        << 4223.827469097624998539686 << "4223,82746909762";
-    // Exact ties at the 16th digit go up: 2^-j times an odd q, with q * 5^j of 16 digits.
-    QTest::newRow("100000000000000,5 -> 100000000000001") << 100000000000000.5 << "100000000000001";
-    QTest::newRow("100000000000,0625 -> 100000000000,063") << 100000000000.0625 << "100000000000,063";
-}
-
-void TestNumbers::format() {
-    QFETCH(double, v);
-    QFETCH(QString, shown);
-    QCOMPARE(QString::fromStdString(FormatNumber(v)), shown);
+void format() {
+    struct Case {
+        const char* name;
+        double v;
+        std::string shown;
+    };
+    static const Case cases[] = {
+        {"0 -> 0", 0.0, "0"},
+        {"-0 -> 0", -0.0, "0"},
+        {"12,5 -> 12,5", 12.5, "12,5"},
+        {"3,10 -> 3,1", 3.10, "3,1"},
+        {"-2,5 -> -2,5", -2.5, "-2,5"},
+        {"0,0001 -> 0,0001", 0.0001, "0,0001"},
+        {"9E-5 -> 9E-5", 9e-5, "9E-5"},
+        {"1,5E-7 -> 1,5E-7", 1.5e-7, "1,5E-7"},
+        {"999999999999999 -> fixed", 999999999999999.0, "999999999999999"},
+        {"1E15 -> 1E15", 1e15, "1E15"},
+        {"1,5E16 -> 1,5E16", 1.5e16, "1,5E16"},
+        {"12345678901234,56 -> 15 digits", 12345678901234.56, "12345678901234,6"},
+        {"999999999999999,5 -> carries to 1E15", 999999999999999.5, "1E15"},
+        {"123456789012345678 -> 1,23456789012346E17", 123456789012345678.0, "1,23456789012346E17"},
+        {"0,1 -> 0,1", 0.1, "0,1"},
+        {"1/3 -> 15 digits", 1.0 / 3.0, "0,333333333333333"},
+        {"100 -> 100", 100.0, "100"},
+        // 4223,827469097624998539...: the 16th digit is a 4, whatever the digits after it.
+        {"4223,827469097624999 -> 4223,82746909762", 4223.827469097624998539686, "4223,82746909762"},
+        // Exact ties at the 16th digit go up: 2^-j times an odd q, with q * 5^j of 16 digits.
+        {"100000000000000,5 -> 100000000000001", 100000000000000.5, "100000000000001"},
+        {"100000000000,0625 -> 100000000000,063", 100000000000.0625, "100000000000,063"},
+    };
+    for (const Case& c : cases) {
+        CASE(c.name);
+        CHECK_EQ(FormatNumber(c.v), c.shown);
+    }
 }
 
 // The shown text of a result, written directly for the values calculators show, is the text of
 // the rounded value: random values across the ranges of measurements, tiny and huge ones, both signs.
-void TestNumbers::roundedText() {
+void roundedText() {
     std::mt19937_64 rng(12);
     for (int k = 0; k < 300000; ++k) {
         const int d = static_cast<int>(rng() % 6);
@@ -241,13 +237,15 @@ void TestNumbers::roundedText() {
         }
         const auto rounded = RoundHalfUp(x, d);
         const auto text = FormatRoundHalfUp(x, d);
-        QCOMPARE(text.has_value(), rounded.has_value());
-        if (rounded) QCOMPARE(*text, FormatNumber(*rounded));
+        CHECK_EQ(text.has_value(), rounded.has_value());
+        if (rounded) CHECK_EQ(*text, FormatNumber(*rounded));
     }
-    QCOMPARE(*FormatRoundHalfUp(-0.004, 2), std::string("0"));
-    QCOMPARE(*FormatRoundHalfUp(0.05, 2), std::string("0,05"));
-    QVERIFY(!FormatRoundHalfUp(1e300, 2));
+    CHECK_EQ(*FormatRoundHalfUp(-0.004, 2), std::string("0"));
+    CHECK_EQ(*FormatRoundHalfUp(0.05, 2), std::string("0,05"));
+    CHECK(!FormatRoundHalfUp(1e300, 2));
 }
 
-QTEST_APPLESS_MAIN(TestNumbers)
-#include "test_numbers.moc"
+}  // namespace
+
+CHECK_MAIN({"keyRule", keyRule}, {"parse", parse}, {"parseNearest", parseNearest}, {"round", round},
+           {"roundFailures", roundFailures}, {"format", format}, {"roundedText", roundedText})

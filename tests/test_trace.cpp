@@ -1,7 +1,6 @@
 // The trace of a press: the lines the headless tool prints for a window of each kind, and over
 // random fillings of every calculator, that each TRACE line's expression evaluates (by a small
 // evaluator of its own here) to its unrounded value and that value rounds to the shown text.
-#include <QTest>
 #include <charconv>
 #include <cstdio>
 #include <random>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "calculators/registry.h"
+#include "check.h"
 #include "frame/batch.h"
 #include "frame/form.h"
 
@@ -18,19 +18,19 @@ using namespace paintcalc;
 namespace {
 
 // The outcome line and trace lines of one press, settings as the headless tool takes them.
-QString TracedPress(const char* unit, const QStringList& settings) {
+std::string TracedPress(const char* unit, const std::vector<std::string>& settings) {
     const CalculatorDef* def = FindCalculator(unit);
-    if (!def) return QStringLiteral("no calculator");
+    if (!def) return "no calculator";
     Inputs in;
-    for (const QString& s : settings) {
-        const Expected<void> applied = cli::Apply(*def, s.toStdString(), in);
-        if (!applied) return QString::fromStdString(applied.problem().message);
+    for (const std::string& s : settings) {
+        const Expected<void> applied = cli::Apply(*def, s, in);
+        if (!applied) return applied.problem().message;
     }
     Trace trace;
     const Outcome o = Calculate(def->rule, in, &trace);
     std::string out = OutcomeLine(o) + '\n';
     AppendTraceLines(trace, out);
-    return QString::fromStdString(out);
+    return out;
 }
 
 // Evaluates a trace expression in extended precision, left to right, * and / before +, numbers
@@ -116,26 +116,19 @@ std::string Measurement(std::mt19937_64& rng) {
     }
 }
 
-}  // namespace
+std::string Join(const std::vector<std::string>& parts, const char* separator) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
+    return out;
+}
 
-class TestTrace : public QObject {
-    Q_OBJECT
-  private slots:
-    void lines_data();
-    void lines();
-    void traceAgreesWithTheResult();
-    void batchTraceOnlyAddsLines();
-};
+// One row of the table of lines: its name is the press and the first line.
+void row(const char* unit, const std::vector<std::string>& settings, const std::vector<std::string>& lines) {
+    CASE(std::string(unit) + " " + Join(settings, " ") + " -> " + lines.front());
+    CHECK_EQ(TracedPress(unit, settings), Join(lines, "\n") + "\n");
+}
 
-void TestTrace::lines_data() {
-    QTest::addColumn<QString>("unit");
-    QTest::addColumn<QStringList>("settings");
-    QTest::addColumn<QString>("lines");
-
-    auto row = [](const char* unit, const QStringList& settings, const QStringList& lines) {
-        QTest::addRow("%s %s -> %s", unit, qPrintable(settings.join(' ')), qPrintable(lines.first()))
-            << unit << settings << lines.join('\n') + '\n';
-    };
+void lines() {
     // One factor; an empty field is no measurement and no factor.
     // 13,125 in extended is a little below 13,125 as a double: the calculator's rounding gives 13,12.
     row("brevno", {"Edit2=12,5"},
@@ -182,17 +175,10 @@ void TestTrace::lines_data() {
         {"CONVERT_ERROR '1,2,3' is not a valid floating point value."});
 }
 
-void TestTrace::lines() {
-    QFETCH(QString, unit);
-    QFETCH(QStringList, settings);
-    QFETCH(QString, lines);
-    QCOMPARE(TracedPress(qPrintable(unit), settings), lines);
-}
-
 // Random fillings of every calculator: the trace of each result names the fields the outcome
 // writes, in its order and with its texts; each expression evaluates to its unrounded value,
 // which rounds to the shown text the calculator's way; each factor stands in its expression.
-void TestTrace::traceAgreesWithTheResult() {
+void traceAgreesWithTheResult() {
     std::mt19937_64 rng(14);
     Trace trace;
     for (const CalculatorDef* def : Calculators()) {
@@ -204,41 +190,40 @@ void TestTrace::traceAgreesWithTheResult() {
                 if (c.kind == ControlKind::Edit) in.setText(c.name, Measurement(rng));
             }
             const Outcome o = Calculate(def->rule, in, &trace);
-            QCOMPARE(OutcomeLine(o), OutcomeLine(Calculate(def->rule, in)));
+            CHECK_EQ(OutcomeLine(o), OutcomeLine(Calculate(def->rule, in)));
             if (o.kind != Outcome::Kind::Result) {
-                QVERIFY(trace.steps.empty() && trace.inputs.empty());
+                CHECK(trace.steps.empty() && trace.inputs.empty());
                 continue;
             }
             ++results;
-            QCOMPARE(trace.steps.size(), o.results.size());
+            CHECK_EQ(trace.steps.size(), o.results.size());
             for (size_t i = 0; i < o.results.size(); ++i) {
                 const TraceStep& s = trace.steps[i];
-                const QString where = QString::fromStdString(def->unit + " " + s.field + " " + s.expression);
-                QCOMPARE(s.field, o.results[i].first);
-                QCOMPARE(s.shown, o.results[i].second);
+                const std::string where = def->unit + " " + s.field + " " + s.expression;
+                CHECK_EQ(s.field, o.results[i].first);
+                CHECK_EQ(s.shown, o.results[i].second);
                 long double value = 0;
-                QVERIFY2(Evaluator(s.expression).run(value), qPrintable(where));
+                CHECK_MSG(Evaluator(s.expression).run(value), where);
                 long double unrounded = 0;
-                QVERIFY2(Evaluator(s.unrounded).run(unrounded), qPrintable(where));
-                QVERIFY2(Digits18(value) == Digits18(unrounded),
-                         qPrintable(where + " = " +
-                                    QString::fromStdString(s.unrounded + " vs " + Digits18(value))));
+                CHECK_MSG(Evaluator(s.unrounded).run(unrounded), where);
+                CHECK_MSG(Digits18(value) == Digits18(unrounded),
+                          where + " = " + s.unrounded + " vs " + Digits18(value));
                 const auto rounded = RoundHalfUp(static_cast<double>(unrounded), s.decimals);
-                QVERIFY2(rounded.has_value(), qPrintable(where));
-                QCOMPARE(FormatNumber(*rounded), s.shown);
+                CHECK_MSG(rounded.has_value(), where);
+                CHECK_EQ(FormatNumber(*rounded), s.shown);
                 for (const TraceFactor& f : s.because) {
-                    QVERIFY2(s.expression.find("*" + f.factor) != std::string::npos, qPrintable(where));
-                    QVERIFY(!f.reason.empty());
+                    CHECK_MSG(s.expression.find("*" + f.factor) != std::string::npos, where);
+                    CHECK(!f.reason.empty());
                 }
             }
         }
         // Every calculator reaches its results often enough for the check to mean something.
-        QVERIFY2(results >= 20, def->unit.c_str());
+        CHECK_MSG(results >= 20, def->unit);
     }
 }
 
 // --trace --batch prints the lines of the untraced batch, each RESULT followed by its trace.
-void TestTrace::batchTraceOnlyAddsLines() {
+void batchTraceOnlyAddsLines() {
     const std::vector<std::string> lines = {
         "brevno\tEdit2=3",
         "oknasparen\tEdit2=1,5\tEdit3=2\tCheckBox1=1",
@@ -253,12 +238,14 @@ void TestTrace::batchTraceOnlyAddsLines() {
         std::string plain, traced;
         cli::AppendBatchLine(line, in, plain);
         cli::AppendBatchLine(line, in, traced, &trace);
-        QVERIFY(traced.compare(0, plain.size(), plain) == 0);
+        CHECK(traced.compare(0, plain.size(), plain) == 0);
         std::string expected;
         if (plain.rfind("RESULT", 0) == 0) AppendTraceLines(trace, expected);
-        QCOMPARE(traced.substr(plain.size()), expected);
+        CHECK_EQ(traced.substr(plain.size()), expected);
     }
 }
 
-QTEST_GUILESS_MAIN(TestTrace)
-#include "test_trace.moc"
+}  // namespace
+
+CHECK_MAIN({"lines", lines}, {"traceAgreesWithTheResult", traceAgreesWithTheResult},
+           {"batchTraceOnlyAddsLines", batchTraceOnlyAddsLines})
