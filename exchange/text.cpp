@@ -125,11 +125,6 @@ void Cp866::append(std::string_view s, std::string& out, std::string* what) {
 }
 
 Expected<void> WriteWholeFile(const std::string& path, std::string_view bytes) {
-    // A device, a pipe or a socket at the path (or where its link leads) is never replaced by a
-    // regular file: the new file would take the place of /dev/full itself.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        return Problem("файл «" + path + "» не записан: это не обычный файл, а устройство, канал или сокет");
     ReplacingFile file(path);
     if (Expected<void> opened = file.open(); !opened) return opened;
     file.write(bytes.data(), bytes.size());  // a failure is kept for commit to report

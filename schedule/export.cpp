@@ -180,6 +180,12 @@ Expected<void> ReplacingFile::open() {
         discard();
         return failure(EISDIR, "");
     }
+    // A device, a pipe or a socket (or a link that leads to one) is never replaced by a regular file:
+    // as root the new file would take the place of /dev/full itself.
+    if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+        discard();
+        return failure(0, "это не обычный файл, а устройство, канал или сокет");
+    }
 
 #ifdef O_TMPFILE
     fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);

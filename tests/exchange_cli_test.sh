@@ -121,6 +121,13 @@ for ext in gge arp; do
     [[ $? == 2 && $out == *"не обычный файл"* ]] || fail "a link to /dev/full → .$ext: $out"
     [[ -c /dev/full ]] || fail "/dev/full is no longer a device"
 done
+# The spreadsheet and the CSV never replace a device a link leads to either.
+for ext in csv xlsx; do
+    ln -s /dev/full "$work/full.$ext"
+    out=$("$cli" --schedule "$work/house.paintcalc" --export "$work/full.$ext" 2>&1 >/dev/null)
+    [[ $? == 2 && $out == *"не обычный файл"* ]] || fail "a link to /dev/full → .$ext: $out"
+    [[ -c /dev/full ]] || fail "/dev/full is no longer a device"
+done
 
 # Usage errors.
 for args in "--export $work/x.txt" "--export $work/x.gge --by-mark" "--export $work/x.arp --by-group" "--by-mark"; do
