@@ -1240,9 +1240,88 @@ ScheduleRead ReadScheduleFile(const std::string& path, const ScheduleRowSink& si
 
 namespace {
 
-// A text as a JSON string (UTF-8 kept, a byte that is no UTF-8 replaced).
+// The length of the well-formed UTF-8 sequence of two to four bytes at p, 0 when there is none
+// (an overlong form, a surrogate, a value past U+10FFFF, a cut sequence).
+std::size_t Utf8Length(const unsigned char* p, const unsigned char* e) {
+    const auto tail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    const std::size_t left = static_cast<std::size_t>(e - p);
+    const unsigned char b = p[0];
+    if (b >= 0xC2 && b <= 0xDF) return left >= 2 && tail(p[1]) ? 2 : 0;
+    if (b >= 0xE0 && b <= 0xEF) {
+        if (left < 3 || !tail(p[1]) || !tail(p[2])) return 0;
+        if (b == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+        if (b == 0xED && p[1] > 0x9F) return 0;  // a surrogate
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        if (left < 4 || !tail(p[1]) || !tail(p[2]) || !tail(p[3])) return 0;
+        if (b == 0xF0 && p[1] < 0x90) return 0;  // overlong
+        if (b == 0xF4 && p[1] > 0x8F) return 0;  // past U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+// A text as a JSON string, as nlohmann's dump writes it: UTF-8 kept, '"', '\\' and the control
+// characters escaped (\b \t \n \f \r, the others \u00xx). A text that is no well-formed UTF-8
+// goes through nlohmann itself, which replaces what is no UTF-8 the way it always has; a schedule's
+// texts almost never take that way.
 void PutText(std::string& out, std::string_view s) {
-    out += Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::size_t start = out.size();
+    out += '"';
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const e = p + s.size();
+    const auto* run = p;  // the bytes from here to p go out as they are
+    while (p < e) {
+        const unsigned char c = *p;
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            ++p;
+            continue;
+        }
+        if (c >= 0x80) {
+            const std::size_t n = Utf8Length(p, e);
+            if (n == 0) {
+                out.resize(start);
+                out += Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+                return;
+            }
+            p += n;
+            continue;
+        }
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        out += '\\';
+        switch (c) {
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '\b':
+                out += 'b';
+                break;
+            case '\t':
+                out += 't';
+                break;
+            case '\n':
+                out += 'n';
+                break;
+            case '\f':
+                out += 'f';
+                break;
+            case '\r':
+                out += 'r';
+                break;
+            default: {
+                const char u[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                out.append(u, sizeof u);
+            }
+        }
+        run = ++p;
+    }
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    out += '"';
 }
 
 // Each unknown member whose name the object does not have yet (its own names, an earlier unknown
