@@ -1279,6 +1279,11 @@ void PutText(std::string& out, std::string_view s) {
             ++p;
             continue;
         }
+        // Cyrillic, most of a schedule's letters, takes two bytes: told here without a call.
+        if (c >= 0xC2 && c <= 0xDF && e - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            p += 2;
+            continue;
+        }
         if (c >= 0x80) {
             const std::size_t n = Utf8Length(p, e);
             if (n == 0) {
