@@ -1377,13 +1377,42 @@ void PutPairs(std::string& out, const std::vector<std::pair<std::string, std::st
     out += '}';
 }
 
+// About the size of the written file when few texts need escapes: the texts' bytes with their
+// quotes and separators, and the member names of each row. Reserved at once, the text is not
+// copied to a larger buffer again and again as it grows (each copy also touches fresh pages).
+std::size_t WrittenSize(const Schedule& s) {
+    const auto texts = [](const auto& list) {
+        std::size_t n = 0;
+        for (const auto& t : list) n += t.size() + 4;
+        return n;
+    };
+    const auto pairs = [](const auto& list) {
+        std::size_t n = 0;
+        for (const auto& [name, text] : list) n += name.size() + text.size() + 6;
+        return n;
+    };
+    const ScheduleHeader& h = s.header;
+    std::size_t n = 256 + h.object.size() + h.estimator.size() + h.date.size() + h.note.size() +
+                    h.number.size() + h.estimatorPosition.size() + h.checker.size() +
+                    h.checkerPosition.size() + pairs(h.unknown) + pairs(s.unknown);
+    for (const ScheduleRow& r : s.rows)
+        n += 128 + r.mark.size() + r.unit.size() + r.note.size() + r.drawing.size() + r.source.file.size() +
+             r.source.place.size() + texts(r.source.ids) + pairs(r.source.unknown) + pairs(r.fields) +
+             texts(r.ticks) + pairs(r.shown) + pairs(r.unknown);
+    for (const GroupNorm& g : s.norms)
+        n += 64 + g.group.size() + g.code.size() + g.name.size() + g.unit.size() + pairs(g.unknown);
+    return n;
+}
+
 }  // namespace
 
 std::string WriteSchedule(const Schedule& s) {
     // One row to a line: readable, compact, and a changed row is a changed line. Numbers come only
     // from the unknown members' texts and the version, never through the locale.
     NameSet scratch;
-    std::string out = "{\n\"format\": ";
+    std::string out;
+    out.reserve(WrittenSize(s));
+    out += "{\n\"format\": ";
     PutText(out, kScheduleFormat);
     out += ",\n\"version\": " + std::to_string(kScheduleVersion) + ",\n\"header\": {\"object\":";
     const ScheduleHeader& h = s.header;
