@@ -1264,7 +1264,7 @@ std::size_t Utf8Length(const unsigned char* p, const unsigned char* e) {
 
 // A text as a JSON string, as nlohmann's dump writes it: UTF-8 kept, '"', '\\' and the control
 // characters escaped (\b \t \n \f \r, the others \u00xx). A text that is no well-formed UTF-8
-// goes through nlohmann itself, which replaces what is no UTF-8 the way it always has; a schedule's
+// goes through nlohmann's dump, whose replacement of what is no UTF-8 the files keep; a schedule's
 // texts almost never take that way.
 void PutText(std::string& out, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";

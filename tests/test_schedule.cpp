@@ -1008,7 +1008,7 @@ void csvBytes() {
     CHECK_EQ(csv, expected);
 }
 
-// The schedule writer as it was written over nlohmann's dump, each text a json value dumped with
+// The schedule file written the plain way over nlohmann's dump, each text a json value dumped with
 // error_handler replace: the reference the writer's output is compared with byte for byte.
 namespace reference {
 
