@@ -692,11 +692,13 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
     }
     if (sizeCols.empty()) return Problem("не указан столбец размера");
     auto title = [&](std::size_t c) { return "«" + mapping.columns[c].title + "»"; };
-    // The storey of a floor column: its last header line.
-    auto storeyOf = [&](std::size_t c) {
+    // The storey of each floor column: its last header line.
+    std::vector<std::string> storeys;
+    for (std::size_t c : floorCols) {
         std::string s = mapping.headerRows > 1 ? Cell(table, mapping.headerRow + 1, c) : std::string();
-        return s.empty() ? mapping.columns[c].title : s;
-    };
+        storeys.push_back(s.empty() ? mapping.columns[c].title : s);
+    }
+    const std::string sheet = table.format == Table::Format::Xlsx ? "лист «" + table.sheet + "», " : "";
 
     ImportedOpenings out;
     out.openings.reserve(table.rows.size() *
@@ -705,7 +707,6 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
         const std::vector<std::string>& cells = table.rows[r];
         const std::string place = table.placeOf(r);
         const int line = table.lines[r];
-        const std::string sheet = table.format == Table::Format::Xlsx ? "лист «" + table.sheet + "», " : "";
         bool empty = true;
         for (const std::string& c : cells) empty &= Trim(c).empty();
         if (empty) continue;
@@ -748,14 +749,14 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
         std::vector<FloorCount> perFloor;
         long long floorSum = 0;
         bool anyCount = false;
-        for (std::size_t c : floorCols) {
+        for (std::size_t f = 0; f < floorCols.size(); ++f) {
             bool present;
             long long n;
-            if (auto e = count(c, present, n); !e) return e.problem();
+            if (auto e = count(floorCols[f], present, n); !e) return e.problem();
             if (present) {
                 anyCount = true;
                 floorSum += n;
-                if (n > 0) perFloor.push_back({storeyOf(c), n});
+                if (n > 0) perFloor.push_back({storeys[f], n});
             }
         }
         bool totalPresent = false, countPresent = false;

@@ -1240,9 +1240,93 @@ ScheduleRead ReadScheduleFile(const std::string& path, const ScheduleRowSink& si
 
 namespace {
 
-// A text as a JSON string (UTF-8 kept, a byte that is no UTF-8 replaced).
+// The length of the well-formed UTF-8 sequence of two to four bytes at p, 0 when there is none
+// (an overlong form, a surrogate, a value past U+10FFFF, a cut sequence).
+std::size_t Utf8Length(const unsigned char* p, const unsigned char* e) {
+    const auto tail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    const std::size_t left = static_cast<std::size_t>(e - p);
+    const unsigned char b = p[0];
+    if (b >= 0xC2 && b <= 0xDF) return left >= 2 && tail(p[1]) ? 2 : 0;
+    if (b >= 0xE0 && b <= 0xEF) {
+        if (left < 3 || !tail(p[1]) || !tail(p[2])) return 0;
+        if (b == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+        if (b == 0xED && p[1] > 0x9F) return 0;  // a surrogate
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        if (left < 4 || !tail(p[1]) || !tail(p[2]) || !tail(p[3])) return 0;
+        if (b == 0xF0 && p[1] < 0x90) return 0;  // overlong
+        if (b == 0xF4 && p[1] > 0x8F) return 0;  // past U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+// A text as a JSON string, as nlohmann's dump writes it: UTF-8 kept, '"', '\\' and the control
+// characters escaped (\b \t \n \f \r, the others \u00xx). A text that is no well-formed UTF-8
+// goes through nlohmann's dump, whose replacement of what is no UTF-8 the files keep; a schedule's
+// texts almost never take that way.
 void PutText(std::string& out, std::string_view s) {
-    out += Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    static constexpr char kHex[] = "0123456789abcdef";
+    const std::size_t start = out.size();
+    out += '"';
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const e = p + s.size();
+    const auto* run = p;  // the bytes from here to p go out as they are
+    while (p < e) {
+        const unsigned char c = *p;
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            ++p;
+            continue;
+        }
+        // Cyrillic, most of a schedule's letters, takes two bytes: told here without a call.
+        if (c >= 0xC2 && c <= 0xDF && e - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            p += 2;
+            continue;
+        }
+        if (c >= 0x80) {
+            const std::size_t n = Utf8Length(p, e);
+            if (n == 0) {
+                out.resize(start);
+                out += Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+                return;
+            }
+            p += n;
+            continue;
+        }
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        out += '\\';
+        switch (c) {
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '\b':
+                out += 'b';
+                break;
+            case '\t':
+                out += 't';
+                break;
+            case '\n':
+                out += 'n';
+                break;
+            case '\f':
+                out += 'f';
+                break;
+            case '\r':
+                out += 'r';
+                break;
+            default: {
+                const char u[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                out.append(u, sizeof u);
+            }
+        }
+        run = ++p;
+    }
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    out += '"';
 }
 
 // Each unknown member whose name the object does not have yet (its own names, an earlier unknown
@@ -1293,13 +1377,42 @@ void PutPairs(std::string& out, const std::vector<std::pair<std::string, std::st
     out += '}';
 }
 
+// About the size of the written file when few texts need escapes: the texts' bytes with their
+// quotes and separators, and the member names of each row. Reserved at once, the text is not
+// copied to a larger buffer again and again as it grows (each copy also touches fresh pages).
+std::size_t WrittenSize(const Schedule& s) {
+    const auto texts = [](const auto& list) {
+        std::size_t n = 0;
+        for (const auto& t : list) n += t.size() + 4;
+        return n;
+    };
+    const auto pairs = [](const auto& list) {
+        std::size_t n = 0;
+        for (const auto& [name, text] : list) n += name.size() + text.size() + 6;
+        return n;
+    };
+    const ScheduleHeader& h = s.header;
+    std::size_t n = 256 + h.object.size() + h.estimator.size() + h.date.size() + h.note.size() +
+                    h.number.size() + h.estimatorPosition.size() + h.checker.size() +
+                    h.checkerPosition.size() + pairs(h.unknown) + pairs(s.unknown);
+    for (const ScheduleRow& r : s.rows)
+        n += 128 + r.mark.size() + r.unit.size() + r.note.size() + r.drawing.size() + r.source.file.size() +
+             r.source.place.size() + texts(r.source.ids) + pairs(r.source.unknown) + pairs(r.fields) +
+             texts(r.ticks) + pairs(r.shown) + pairs(r.unknown);
+    for (const GroupNorm& g : s.norms)
+        n += 64 + g.group.size() + g.code.size() + g.name.size() + g.unit.size() + pairs(g.unknown);
+    return n;
+}
+
 }  // namespace
 
 std::string WriteSchedule(const Schedule& s) {
     // One row to a line: readable, compact, and a changed row is a changed line. Numbers come only
     // from the unknown members' texts and the version, never through the locale.
     NameSet scratch;
-    std::string out = "{\n\"format\": ";
+    std::string out;
+    out.reserve(WrittenSize(s));
+    out += "{\n\"format\": ";
     PutText(out, kScheduleFormat);
     out += ",\n\"version\": " + std::to_string(kScheduleVersion) + ",\n\"header\": {\"object\":";
     const ScheduleHeader& h = s.header;

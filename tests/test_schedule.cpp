@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -1005,6 +1008,350 @@ void csvBytes() {
     CHECK_EQ(csv, expected);
 }
 
+// The schedule file written the plain way over nlohmann's dump, each text a json value dumped with
+// error_handler replace: the reference the writer's output is compared with byte for byte.
+namespace reference {
+
+using Json = nlohmann::ordered_json;
+
+void PutText(std::string& out, const std::string& s) {
+    out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+template <typename NameAt>
+bool Earlier(std::size_t count, const std::string& name, NameAt nameAt) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (nameAt(i) == name) return true;
+    return false;
+}
+
+void PutUnknown(std::string& out, const UnknownMembers& unknown, std::initializer_list<std::string> own,
+                const char* comma, const char* colon) {
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+        const std::string& name = unknown[i].first;
+        const std::string& text = unknown[i].second;
+        if (std::find(own.begin(), own.end(), name) != own.end() ||
+            Earlier(i, name, [&](std::size_t j) -> const std::string& { return unknown[j].first; }))
+            continue;
+        out += comma;
+        PutText(out, name);
+        out += colon;
+        if (text.find('\0') == std::string::npos && Json::accept(text))
+            out += text;
+        else
+            PutText(out, text);
+    }
+}
+
+void PutIfAny(std::string& out, const char* prefix, const std::string& text) {
+    if (text.empty()) return;
+    out += prefix;
+    PutText(out, text);
+}
+
+void PutPairs(std::string& out, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    out += '{';
+    bool first = true;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (Earlier(i, pairs[i].first, [&](std::size_t j) -> const std::string& { return pairs[j].first; }))
+            continue;
+        if (!first) out += ',';
+        first = false;
+        PutText(out, pairs[i].first);
+        out += ':';
+        PutText(out, pairs[i].second);
+    }
+    out += '}';
+}
+
+std::string Write(const Schedule& s) {
+    std::string out = "{\n\"format\": ";
+    PutText(out, kScheduleFormat);
+    out += ",\n\"version\": " + std::to_string(kScheduleVersion) + ",\n\"header\": {\"object\":";
+    const ScheduleHeader& h = s.header;
+    PutText(out, h.object);
+    out += ",\"estimator\":";
+    PutText(out, h.estimator);
+    out += ",\"date\":";
+    PutText(out, h.date);
+    out += ",\"note\":";
+    PutText(out, h.note);
+    PutIfAny(out, ",\"number\":", h.number);
+    PutIfAny(out, ",\"estimatorPosition\":", h.estimatorPosition);
+    PutIfAny(out, ",\"checker\":", h.checker);
+    PutIfAny(out, ",\"checkerPosition\":", h.checkerPosition);
+    PutUnknown(
+        out, h.unknown,
+        {"object", "estimator", "date", "note", "number", "estimatorPosition", "checker", "checkerPosition"},
+        ",", ":");
+    out += "},\n\"rows\": [";
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        const ScheduleRow& r = s.rows[i];
+        out += i ? ",\n {\"mark\":" : "\n {\"mark\":";
+        PutText(out, r.mark);
+        out += ",\"unit\":";
+        PutText(out, r.unit);
+        out += ",\"fields\":";
+        PutPairs(out, r.fields);
+        out += ",\"ticks\":[";
+        bool first = true;
+        for (std::size_t t = 0; t < r.ticks.size(); ++t) {
+            if (Earlier(t, r.ticks[t], [&](std::size_t j) -> const std::string& { return r.ticks[j]; }))
+                continue;
+            if (!first) out += ',';
+            first = false;
+            PutText(out, r.ticks[t]);
+        }
+        out += "],\"note\":";
+        PutText(out, r.note);
+        out += ",\"shown\":";
+        PutPairs(out, r.shown);
+        PutIfAny(out, ",\"drawing\":", r.drawing);
+        if (!r.source.empty() || !r.source.unknown.empty()) {
+            const RowSource& src = r.source;
+            std::string members;
+            PutIfAny(members, ",\"file\":", src.file);
+            PutIfAny(members, ",\"place\":", src.place);
+            if (!src.ids.empty()) {
+                members += ",\"ids\":[";
+                for (std::size_t k = 0; k < src.ids.size(); ++k) {
+                    if (k) members += ',';
+                    PutText(members, src.ids[k]);
+                }
+                members += ']';
+            }
+            PutUnknown(members, src.unknown, {"file", "place", "ids"}, ",", ":");
+            out += ",\"source\":{";
+            if (!members.empty()) out.append(members, 1, std::string::npos);
+            out += '}';
+        }
+        PutUnknown(out, r.unknown, {"mark", "unit", "fields", "ticks", "note", "shown", "drawing", "source"},
+                   ",", ":");
+        out += '}';
+    }
+    out += s.rows.empty() ? "]" : "\n]";
+    if (!s.norms.empty()) {
+        std::set<std::string> groups;
+        out += ",\n\"norms\": [";
+        for (const GroupNorm& n : s.norms) {
+            if (!groups.insert(n.group).second) continue;
+            out += groups.size() > 1 ? ",\n {\"group\":" : "\n {\"group\":";
+            PutText(out, n.group);
+            out += ",\"code\":";
+            PutText(out, n.code);
+            out += ",\"name\":";
+            PutText(out, n.name);
+            out += ",\"unit\":";
+            PutText(out, n.unit);
+            PutUnknown(out, n.unknown, {"group", "code", "name", "unit"}, ",", ":");
+            out += '}';
+        }
+        out += "\n]";
+    }
+    PutUnknown(out, s.unknown, {"format", "version", "header", "rows", "norms"}, ",\n", ": ");
+    out += "\n}\n";
+    return out;
+}
+
+}  // namespace reference
+
+// Every schedule file of the repository (the guide's house, the reader's fuzz corpus) read and
+// written: the same bytes as the reference writer.
+void writerMatchesReferenceOnFiles() {
+    const std::filesystem::path root = PAINTCALC_SOURCE_DIR;
+    std::vector<std::filesystem::path> files = {root / "docs" / "example-house.paintcalc"};
+    for (const auto& entry :
+         std::filesystem::directory_iterator(root / "fuzz" / "corpus" / "fuzz_schedule_reader"))
+        files.push_back(entry.path());
+    int read = 0;
+    for (const auto& file : files) {
+        CASE(file.string());
+        const ScheduleRead r = ReadScheduleFile(file.string());
+        if (!r.ok()) continue;
+        ++read;
+        CHECK_EQ(WriteSchedule(r.schedule), reference::Write(r.schedule));
+    }
+    CASE("");
+    CHECK(read > 100);
+}
+
+// Random texts of the kinds a schedule meets and of the kinds it must survive.
+class Texts {
+  public:
+    explicit Texts(std::uint32_t seed) : rng_(seed) {}
+
+    std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>(rng_() % n); }
+
+    std::string next() {
+        std::string s;
+        const std::uint32_t pieces = below(12);
+        for (std::uint32_t i = 0; i < pieces; ++i) {
+            switch (below(9)) {
+                case 0:
+                    s += static_cast<char>(below(0x20));
+                    break;  // a control character
+                case 1:
+                    s += "\"\\/\x7f"[below(4)];
+                    break;  // quote, backslash, slash, DEL
+                case 2:
+                    s += "ОК-1, кухня «Ёлка»";
+                    break;  // Cyrillic
+                case 3:
+                    AppendCodePoint(s, AnyCodePoint());
+                    break;  // any character
+                case 4:
+                    s += static_cast<char>(0x80 + below(0x80));
+                    break;  // a byte that is no UTF-8 alone
+                case 5:
+                    s += kBroken[below(std::size(kBroken))];
+                    break;  // an ill-formed sequence
+                case 6:
+                    s.append(1 + below(8), static_cast<char>('a' + below(26)));
+                    break;
+                case 7:
+                    s += std::string("\0", 1);
+                    break;
+                default:
+                    s += static_cast<char>(below(256));
+                    break;  // any byte
+            }
+        }
+        return s;
+    }
+
+    // A name that repeats now and then, so that a repeated member is left out alike.
+    std::string name() { return below(3) ? "Edit" + std::to_string(below(6)) : next(); }
+
+    std::uint32_t AnyCodePoint() {
+        for (;;) {
+            const std::uint32_t cp = below(4) ? below(0x800) : below(0x110000);
+            if (cp < 0xD800 || cp > 0xDFFF) return cp;
+        }
+    }
+
+    static void AppendCodePoint(std::string& s, std::uint32_t cp) {
+        if (cp < 0x80) {
+            s += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            s += static_cast<char>(0xC0 | (cp >> 6));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += static_cast<char>(0xE0 | (cp >> 12));
+            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | (cp >> 18));
+            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+  private:
+    // Overlong forms, surrogates, values past U+10FFFF, bytes never in UTF-8, cut sequences.
+    static constexpr const char* kBroken[] = {"\xC0\x80",
+                                              "\xC1\xBF",
+                                              "\xE0\x80\x80",
+                                              "\xE0\x9F\xBF",
+                                              "\xED\xA0\x80",
+                                              "\xED\xBF\xBF",
+                                              "\xF0\x80\x80\x80",
+                                              "\xF0\x8F\xBF\xBF",
+                                              "\xF4\x90\x80\x80",
+                                              "\xF5\x80\x80\x80",
+                                              "\xFE",
+                                              "\xFF",
+                                              "\xC3",
+                                              "\xE2\x82",
+                                              "\xF0\x9F\x98",
+                                              "\xE2\x28\xA1",
+                                              "\xF0\x28\x8C\x28",
+                                              "\xED\x9F\xBF\xED\xA0"};
+    std::mt19937 rng_;
+};
+
+// Documents of random texts in every member the writer writes, unknown members among them (a
+// JSON text kept as it is, anything else written as a text): the same bytes as the reference.
+void writerMatchesReferenceOnRandomTexts() {
+    Texts t(20261217);
+    for (int round = 0; round < 3000; ++round) {
+        CASE("round " + std::to_string(round));
+        Schedule s;
+        const auto unknown = [&](UnknownMembers& into) {
+            static const char* const kJson[] = {"1",    "[1, \"a\"]", "{\"x\": null}",
+                                                "true", "\"ok\"",     "1e400"};
+            for (std::uint32_t k = t.below(3); k > 0; --k)
+                into.emplace_back(t.below(4) ? t.next() : "object",
+                                  t.below(2) ? std::string(kJson[t.below(std::size(kJson))]) : t.next());
+        };
+        ScheduleHeader& h = s.header;
+        for (std::string* text : {&h.object, &h.estimator, &h.date, &h.note, &h.number, &h.estimatorPosition,
+                                  &h.checker, &h.checkerPosition})
+            *text = t.below(3) ? t.next() : std::string();
+        unknown(h.unknown);
+        for (std::uint32_t n = t.below(6); n > 0; --n) {
+            ScheduleRow r;
+            r.mark = t.next();
+            r.unit = t.below(2) ? std::string("oknarazdvizh") : t.next();
+            for (std::uint32_t k = t.below(5); k > 0; --k) r.fields.emplace_back(t.name(), t.next());
+            for (std::uint32_t k = t.below(4); k > 0; --k) r.ticks.push_back(t.name());
+            r.note = t.next();
+            for (std::uint32_t k = t.below(3); k > 0; --k) r.shown.emplace_back(t.name(), t.next());
+            r.drawing = t.below(2) ? t.next() : std::string();
+            if (t.below(2)) {
+                r.source.file = t.next();
+                r.source.place = t.next();
+                for (std::uint32_t k = t.below(3); k > 0; --k) r.source.ids.push_back(t.next());
+                unknown(r.source.unknown);
+            }
+            unknown(r.unknown);
+            s.rows.push_back(std::move(r));
+        }
+        for (std::uint32_t n = t.below(3); n > 0; --n)
+            s.norms.push_back(
+                {t.below(2) ? std::string("windows") : t.next(), t.next(), t.next(), t.next(), {}});
+        unknown(s.unknown);
+        CHECK_EQ(WriteSchedule(s), reference::Write(s));
+    }
+}
+
+// Every character U+0000..U+10FFFF (in runs of 61, each run once with a control character, a quote
+// and an ill-formed byte after it), and every byte pair and triple's first bytes that UTF-8 sets
+// apart: the same bytes as the reference.
+void writerMatchesReferenceOnAllCharacters() {
+    Schedule s;
+    std::string run;
+    for (std::uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+        Texts::AppendCodePoint(run, cp);
+        if (cp % 61 == 0 || cp == 0x10FFFF) {
+            s.rows.emplace_back();
+            s.rows.back().mark = run;
+            s.rows.back().note = run + "\x01\"" + run;
+            s.rows.back().drawing = run + "\xBF" + run;
+            run.clear();
+        }
+    }
+    // Two and three bytes of any value after a letter: every lead byte with every second byte.
+    for (int a = 0x80; a < 0x100; ++a) {
+        std::string mark;
+        for (int b = 0; b < 0x100; ++b) {
+            const char three[] = {'x', static_cast<char>(a), static_cast<char>(b), '\x80', '\x80'};
+            mark.append(three, sizeof three);
+            s.rows.emplace_back();
+            s.rows.back().mark.assign(three, sizeof three);
+            s.rows.back().note.assign(three, 3);
+            s.rows.back().drawing.assign(three, 4);
+        }
+        s.rows.emplace_back();
+        s.rows.back().mark = mark;
+    }
+    const std::string written = WriteSchedule(s);
+    const std::string expected = reference::Write(s);
+    CHECK_EQ(written.size(), expected.size());
+    CHECK(written == expected);
+}
+
 }  // namespace
 
 CHECK_MAIN({"formula", formula}, {"rowTakesFormulaValue", rowTakesFormulaValue}, {"hundredths", hundredths},
@@ -1015,4 +1362,7 @@ CHECK_MAIN({"formula", formula}, {"rowTakesFormulaValue", rowTakesFormulaValue},
            {"exchangeMembersRefused", exchangeMembersRefused}, {"namesWrittenOnce", namesWrittenOnce},
            {"flaggedRows", flaggedRows}, {"storedShownDiffers", storedShownDiffers},
            {"rowsHandedOver", rowsHandedOver}, {"totals", totals}, {"elementNames", elementNames},
-           {"totalsFollowOneRow", totalsFollowOneRow}, {"csvBytes", csvBytes})
+           {"totalsFollowOneRow", totalsFollowOneRow}, {"csvBytes", csvBytes},
+           {"writerMatchesReferenceOnFiles", writerMatchesReferenceOnFiles},
+           {"writerMatchesReferenceOnRandomTexts", writerMatchesReferenceOnRandomTexts},
+           {"writerMatchesReferenceOnAllCharacters", writerMatchesReferenceOnAllCharacters})

@@ -24,7 +24,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 #include "calculators/registry.h"
 #include "frame/form.h"
@@ -602,22 +605,30 @@ void ImportDialog::fillPreviewHeader() {
     }
 }
 
-MarkChoice& ImportDialog::choiceOf(const std::string& mark) {
-    for (auto& [m, choice] : choices_)
-        if (m == mark) return choice;
-    choices_.emplace_back(mark, MarkChoice());
-    return choices_.back().second;
-}
-
 void ImportDialog::fillMarks() {
     updating_ = true;
     std::set<std::string> selected;
     for (int line : selectedMarkLines()) selected.insert(marks_list_[static_cast<std::size_t>(line)]);
     marks_list_ = ImportMarks(openings_);
+    // Each mark's choice (the first given for it; a new one where there is none) and openings.
+    std::unordered_map<std::string_view, std::size_t> lineOf;
+    for (std::size_t k = 0; k < marks_list_.size(); ++k) lineOf.emplace(marks_list_[k], k);
+    markChoice_.assign(marks_list_.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < choices_.size(); ++i)
+        if (const auto at = lineOf.find(choices_[i].first);
+            at != lineOf.end() && markChoice_[at->second] == SIZE_MAX)
+            markChoice_[at->second] = i;
+    for (std::size_t k = 0; k < marks_list_.size(); ++k)
+        if (markChoice_[k] == SIZE_MAX) {
+            choices_.emplace_back(marks_list_[k], MarkChoice());
+            markChoice_[k] = choices_.size() - 1;
+        }
+    markOpenings_.assign(marks_list_.size(), {});
+    for (std::size_t i = 0; i < openings_.openings.size(); ++i)
+        markOpenings_[lineOf.at(openings_.openings[i].mark)].push_back(i);
     marks_->clearSelection();
     marks_->setRowCount(static_cast<int>(marks_list_.size()));
     for (std::size_t k = 0; k < marks_list_.size(); ++k) {
-        choiceOf(marks_list_[k]);
         for (int c = 0; c < MarkColumns; ++c)
             if (!marks_->item(static_cast<int>(k), c))
                 marks_->setItem(static_cast<int>(k), c, Cell(QString()));
@@ -645,13 +656,13 @@ void ImportDialog::fillMarks() {
 // A mark's line: its kind, its count and sizes, its ticks, and its rows computed as they will be.
 void ImportDialog::updateMarkLine(int line) {
     const std::string& mark = marks_list_[static_cast<std::size_t>(line)];
-    const MarkChoice& choice = choiceOf(mark);
+    const MarkChoice& choice = choiceAt(line);
     const CalculatorDef* def = choice.unit.empty() ? nullptr : FindCalculator(choice.unit);
     ImportedOpenings mine;
     long long count = 0;
     QStringList sizes;
-    for (const ImportedOpening& o : openings_.openings) {
-        if (o.mark != mark) continue;
+    for (const std::size_t i : markOpenings_[static_cast<std::size_t>(line)]) {
+        const ImportedOpening& o = openings_.openings[i];
         mine.openings.push_back(o);
         count += o.count;
         const QString s = SizeText(o);
@@ -719,7 +730,7 @@ void ImportDialog::markSelectionChanged() {
     }
     int current = marks_->currentRow();
     if (std::find(lines.begin(), lines.end(), current) == lines.end()) current = lines.front();
-    const MarkChoice& choice = choiceOf(marks_list_[static_cast<std::size_t>(current)]);
+    const MarkChoice& choice = choiceAt(current);
     choiceTitle_->setText(
         lines.size() == 1
             ? QStringLiteral("Марка «%1»:").arg(Q(marks_list_[static_cast<std::size_t>(current)]))
@@ -769,7 +780,7 @@ void ImportDialog::kindChosen() {
     if (updating_) return;
     const std::string unit = kind_->currentData().toString().toStdString();
     for (int line : selectedMarkLines()) {
-        MarkChoice& c = choiceOf(marks_list_[static_cast<std::size_t>(line)]);
+        MarkChoice& c = choiceAt(line);
         if (c.unit == unit) continue;
         // Another calculator's boxes mean other conditions: the ticks start again; a sash count
         // stays where the new calculator asks for one too.
@@ -789,7 +800,7 @@ void ImportDialog::sashesChosen() {
     if (updating_) return;
     const std::string sashes = sashes_->currentData().toString().toStdString();
     for (int line : selectedMarkLines()) {
-        MarkChoice& c = choiceOf(marks_list_[static_cast<std::size_t>(line)]);
+        MarkChoice& c = choiceAt(line);
         const CalculatorDef* def = c.unit.empty() ? nullptr : FindCalculator(c.unit);
         if (!def || !def->find("Edit3")) continue;
         c.fields.erase(std::remove_if(c.fields.begin(), c.fields.end(),
@@ -806,7 +817,7 @@ void ImportDialog::tickChanged(const QString& box, bool on) {
     const std::string name = box.toStdString();
     const std::string unit = kind_->currentData().toString().toStdString();
     for (int line : selectedMarkLines()) {
-        MarkChoice& c = choiceOf(marks_list_[static_cast<std::size_t>(line)]);
+        MarkChoice& c = choiceAt(line);
         if (c.unit != unit) continue;
         const auto at = std::find(c.ticks.begin(), c.ticks.end(), name);
         if (on && at == c.ticks.end()) c.ticks.push_back(name);
@@ -823,8 +834,8 @@ void ImportDialog::updateSummary() {
     for (int c = 0; c < MarkColumns - 1; ++c)
         marks_->setColumnWidth(c, std::min(marks_->columnWidth(c), fontMetrics().averageCharWidth() * 30));
     std::size_t without = 0;
-    for (const std::string& mark : marks_list_)
-        if (choiceOf(mark).unit.empty()) ++without;
+    for (std::size_t k = 0; k < marks_list_.size(); ++k)
+        if (choiceAt(static_cast<int>(k)).unit.empty()) ++without;
     const bool ok = loaded_ && applyError_.isEmpty() && !openings_.openings.empty();
     QString text;
     if (!loaded_)

@@ -96,7 +96,7 @@ class ImportDialog : public QDialog {
     void updateMarkLine(int line);
     void updateSummary();
     std::vector<int> selectedMarkLines() const;
-    MarkChoice& choiceOf(const std::string& mark);
+    MarkChoice& choiceAt(int line) { return choices_[markChoice_[static_cast<std::size_t>(line)]].second; }
 
     bool loaded_ = false;
     QString path_;
@@ -107,6 +107,10 @@ class ImportDialog : public QDialog {
     QString applyError_;
     MarkChoices choices_;
     std::vector<std::string> marks_list_;  // the marks, in the order of the marks table
+    // For each line of the marks table: its choice in choices_ and its openings in openings_, so
+    // that a line is brought up to date without a search through all marks and openings.
+    std::vector<std::size_t> markChoice_;
+    std::vector<std::vector<std::size_t>> markOpenings_;
     bool updating_ = false;
 
     QLineEdit* file_;
