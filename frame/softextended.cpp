@@ -1,0 +1,361 @@
+#include "softextended.h"
+
+#include <cstring>
+
+namespace paintcalc {
+namespace {
+
+__extension__ typedef unsigned __int128 U128;  // GCC and Clang on 64-bit and WebAssembly targets
+
+constexpr int kBias = 16383;
+constexpr uint16_t kMaxExp = 0x7fff;
+constexpr uint64_t kIntBit = 0x8000000000000000ull;
+constexpr uint64_t kQuietBit = 0x4000000000000000ull;
+
+enum class Kind { Zero, Finite, Inf, NaN, Unsupported };
+
+// A value taken apart: for Finite, sig has its top bit set and the value is sig * 2^(exp - kBias - 63);
+// exp may be below 1 for the subnormals.
+struct Parts {
+    Kind kind;
+    bool sign;
+    int32_t exp;
+    uint64_t sig;
+};
+
+int LeadingZeros(uint64_t v) {
+    return v == 0 ? 64 : __builtin_clzll(v);
+}
+
+Parts Unpack(bool sign, uint16_t e, uint64_t sig) {
+    if (e == kMaxExp) {
+        if ((sig & kIntBit) == 0) return {Kind::Unsupported, sign, e, sig};
+        if ((sig << 1) == 0) return {Kind::Inf, sign, e, sig};
+        return {Kind::NaN, sign, e, sig};
+    }
+    if (e == 0) {
+        if (sig == 0) return {Kind::Zero, sign, 0, 0};
+        // Subnormals and pseudo-subnormals both weigh 2^(1 - kBias - 63) per unit.
+        const int lz = LeadingZeros(sig);
+        return {Kind::Finite, sign, 1 - lz, sig << lz};
+    }
+    if ((sig & kIntBit) == 0) return {Kind::Unsupported, sign, e, sig};  // unnormal
+    return {Kind::Finite, sign, e, sig};
+}
+
+// Shifts right by n with every lost bit kept as a sticky bit 0.
+U128 ShiftRightSticky(U128 v, int64_t n) {
+    if (n <= 0) return v;
+    if (n >= 128) return v != 0 ? 1 : 0;
+    const U128 lost = v & ((static_cast<U128>(1) << n) - 1);
+    return (v >> n) | (lost != 0 ? 1 : 0);
+}
+
+}  // namespace
+
+// Rounds the value m * 2^(exp - kBias - 127) (m with bit 127 set) to the format, nearest even.
+static SoftExtended RoundPack(bool sign, int32_t exp, U128 m) {
+    if (exp <= 0) {
+        // Below the normal range: denormalize first, then round at the fixed subnormal precision.
+        m = ShiftRightSticky(m, 1 - static_cast<int64_t>(exp));
+        exp = 0;
+    }
+    uint64_t sig = static_cast<uint64_t>(m >> 64);
+    const uint64_t rest = static_cast<uint64_t>(m);
+    if (rest > kIntBit || (rest == kIntBit && (sig & 1) != 0)) {
+        ++sig;
+        if (sig == 0) {
+            sig = kIntBit;
+            ++exp;
+        } else if (exp == 0 && sig == kIntBit) {
+            exp = 1;  // a subnormal rounded up into the normal range
+        }
+    }
+    if (exp >= kMaxExp) return SoftExtended::FromBits(sign, kMaxExp, kIntBit);
+    return SoftExtended::FromBits(sign, static_cast<uint16_t>(exp), sig);
+}
+
+namespace {
+
+SoftExtended DefaultNaN() {
+    return SoftExtended::FromBits(true, kMaxExp, 0xC000000000000000ull);
+}
+
+SoftExtended Quiet(const Parts& p) {
+    return SoftExtended::FromBits(p.sign, kMaxExp, p.sig | kQuietBit);
+}
+
+// The x87 choice between two NaN operands: the larger significand (so a quiet one over a signalling
+// one with the same payload), else the positive one.
+SoftExtended PropagateNaN(const Parts& a, const Parts& b) {
+    if (a.kind != Kind::NaN) return Quiet(b);
+    if (b.kind != Kind::NaN) return Quiet(a);
+    if (a.sig != b.sig) return a.sig > b.sig ? Quiet(a) : Quiet(b);
+    return !a.sign ? Quiet(a) : Quiet(b);
+}
+
+SoftExtended Infinity(bool sign) {
+    return SoftExtended::FromBits(sign, kMaxExp, kIntBit);
+}
+SoftExtended Zero(bool sign) {
+    return SoftExtended::FromBits(sign, 0, 0);
+}
+
+Parts PartsOf(SoftExtended v) {
+    return Unpack(v.Sign(), v.Exponent(), v.Significand());
+}
+
+SoftExtended AddParts(Parts a, Parts b) {
+    if (a.kind == Kind::Unsupported || b.kind == Kind::Unsupported) return DefaultNaN();
+    if (a.kind == Kind::NaN || b.kind == Kind::NaN) return PropagateNaN(a, b);
+    if (a.kind == Kind::Inf) {
+        if (b.kind == Kind::Inf && a.sign != b.sign) return DefaultNaN();
+        return Infinity(a.sign);
+    }
+    if (b.kind == Kind::Inf) return Infinity(b.sign);
+    if (a.kind == Kind::Zero && b.kind == Kind::Zero) return Zero(a.sign && b.sign);
+    if (a.kind == Kind::Zero) return RoundPack(b.sign, b.exp, static_cast<U128>(b.sig) << 64);
+    if (b.kind == Kind::Zero) return RoundPack(a.sign, a.exp, static_cast<U128>(a.sig) << 64);
+    // Order by magnitude: |a| >= |b|.
+    if (a.exp < b.exp || (a.exp == b.exp && a.sig < b.sig)) {
+        const Parts t = a;
+        a = b;
+        b = t;
+    }
+    // One bit of headroom at the top for the carry of an addition.
+    const U128 ma = static_cast<U128>(a.sig) << 63;
+    const U128 mb = ShiftRightSticky(static_cast<U128>(b.sig) << 63, static_cast<int64_t>(a.exp) - b.exp);
+    int32_t exp = a.exp + 1;
+    U128 m;
+    if (a.sign == b.sign) {
+        m = ma + mb;
+    } else {
+        m = ma - mb;
+        if (m == 0) return Zero(false);
+    }
+    // Normalize so that bit 127 is set; the bits shifted in are exact (a cancellation of more than
+    // one bit happens only when the sticky bit is not in use).
+    const uint64_t hi = static_cast<uint64_t>(m >> 64);
+    const int lz = hi != 0 ? LeadingZeros(hi) : 64 + LeadingZeros(static_cast<uint64_t>(m));
+    m <<= lz;
+    exp -= lz;
+    return RoundPack(a.sign, exp, m);
+}
+
+}  // namespace
+
+SoftExtended SoftExtended::FromInt64(int64_t v) {
+    const bool sign = v < 0;
+    const uint64_t mag = sign ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    SoftExtended r = FromUint64(mag);
+    return sign ? -r : r;
+}
+
+SoftExtended SoftExtended::FromUint64(uint64_t v) {
+    if (v == 0) return SoftExtended();
+    const int lz = LeadingZeros(v);
+    return FromBits(false, static_cast<uint16_t>(kBias + 63 - lz), v << lz);
+}
+
+SoftExtended SoftExtended::FromDouble(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const bool sign = (bits >> 63) != 0;
+    const int e = static_cast<int>((bits >> 52) & 0x7ff);
+    const uint64_t frac = bits & 0xfffffffffffffull;
+    if (e == 0x7ff) {
+        if (frac == 0) return Infinity(sign);
+        return FromBits(sign, kMaxExp, kIntBit | kQuietBit | (frac << 11));
+    }
+    if (e == 0) {
+        if (frac == 0) return Zero(sign);
+        const int lz = LeadingZeros(frac);
+        return FromBits(sign, static_cast<uint16_t>(kBias - 1022 - (lz - 11)), frac << lz);
+    }
+    return FromBits(sign, static_cast<uint16_t>(e - 1023 + kBias), kIntBit | (frac << 11));
+}
+
+double SoftExtended::ToDouble() const {
+    const Parts p = PartsOf(*this);
+    uint64_t bits = static_cast<uint64_t>(p.sign) << 63;
+    switch (p.kind) {
+        case Kind::Unsupported:
+            bits = 0xfff8000000000000ull;
+            break;
+        case Kind::NaN:
+            bits |= 0x7ff8000000000000ull | ((p.sig >> 11) & 0xfffffffffffffull);
+            break;
+        case Kind::Inf:
+            bits |= 0x7ff0000000000000ull;
+            break;
+        case Kind::Zero:
+            break;
+        case Kind::Finite: {
+            int32_t de = p.exp - kBias + 1023;
+            if (de >= 0x7ff) {
+                bits |= 0x7ff0000000000000ull;
+                break;
+            }
+            // Keep 53 bits (fewer for a subnormal) and round the rest to nearest even.
+            const int64_t shift = de >= 1 ? 11 : 11 + 1 - static_cast<int64_t>(de);
+            if (de < 1) de = 0;
+            uint64_t q;
+            bool up;
+            if (shift >= 65) {
+                q = 0;
+                up = false;
+            } else if (shift == 64) {
+                q = 0;
+                up = p.sig > kIntBit;
+            } else {
+                q = p.sig >> shift;
+                const uint64_t rest = p.sig & ((1ull << shift) - 1);
+                const uint64_t half = 1ull << (shift - 1);
+                up = rest > half || (rest == half && (q & 1) != 0);
+            }
+            if (up) ++q;
+            // q holds the integer bit for a normal; a carry moves into the exponent field by addition.
+            if (de >= 1) {
+                uint64_t field = (static_cast<uint64_t>(de) << 52) + (q - (1ull << 52));
+                if ((field >> 52) >= 0x7ff) field = 0x7ffull << 52;
+                bits |= field;
+            } else {
+                bits |= q;  // a subnormal rounding up to 2^52 becomes the smallest normal by itself
+            }
+            break;
+        }
+    }
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+int64_t SoftExtended::ToInt64() const {
+    const Parts p = PartsOf(*this);
+    if (p.kind == Kind::Zero) return 0;
+    if (p.kind != Kind::Finite) return INT64_MIN;
+    const int32_t unbiased = p.exp - kBias;
+    if (unbiased < 0) return 0;
+    if (unbiased > 63) return INT64_MIN;
+    const uint64_t mag = p.sig >> (63 - unbiased);
+    if (p.sign) return mag <= kIntBit ? static_cast<int64_t>(0 - mag) : INT64_MIN;
+    return mag < kIntBit ? static_cast<int64_t>(mag) : INT64_MIN;
+}
+
+bool SoftExtended::IsNaN() const {
+    const Kind k = PartsOf(*this).kind;
+    return k == Kind::NaN || k == Kind::Unsupported;
+}
+
+SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    return AddParts(PartsOf(a), PartsOf(b));
+}
+
+SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    Parts pb = PartsOf(b);
+    // A NaN keeps its sign through a subtraction: only ordered operands are negated.
+    if (pb.kind != Kind::NaN && pb.kind != Kind::Unsupported) pb.sign = !pb.sign;
+    return AddParts(PartsOf(a), pb);
+}
+
+SoftExtended operator*(SoftExtended a, SoftExtended b) {
+    const Parts pa = PartsOf(a);
+    const Parts pb = PartsOf(b);
+    const bool sign = pa.sign != pb.sign;
+    if (pa.kind == Kind::Unsupported || pb.kind == Kind::Unsupported) return DefaultNaN();
+    if (pa.kind == Kind::NaN || pb.kind == Kind::NaN) return PropagateNaN(pa, pb);
+    if (pa.kind == Kind::Inf || pb.kind == Kind::Inf) {
+        if (pa.kind == Kind::Zero || pb.kind == Kind::Zero) return DefaultNaN();
+        return Infinity(sign);
+    }
+    if (pa.kind == Kind::Zero || pb.kind == Kind::Zero) return Zero(sign);
+    U128 m = static_cast<U128>(pa.sig) * pb.sig;
+    int32_t exp = pa.exp + pb.exp - kBias + 1;
+    if ((m >> 127) == 0) {
+        m <<= 1;
+        --exp;
+    }
+    return RoundPack(sign, exp, m);
+}
+
+SoftExtended operator/(SoftExtended a, SoftExtended b) {
+    const Parts pa = PartsOf(a);
+    const Parts pb = PartsOf(b);
+    const bool sign = pa.sign != pb.sign;
+    if (pa.kind == Kind::Unsupported || pb.kind == Kind::Unsupported) return DefaultNaN();
+    if (pa.kind == Kind::NaN || pb.kind == Kind::NaN) return PropagateNaN(pa, pb);
+    if (pa.kind == Kind::Inf) return pb.kind == Kind::Inf ? DefaultNaN() : Infinity(sign);
+    if (pb.kind == Kind::Inf) return Zero(sign);
+    if (pb.kind == Kind::Zero) return pa.kind == Kind::Zero ? DefaultNaN() : Infinity(sign);
+    if (pa.kind == Kind::Zero) return Zero(sign);
+    // 128 quotient bits: the integer part of sigA * 2^64 / sigB, then 64 more from the remainder.
+    const U128 n = static_cast<U128>(pa.sig) << 64;
+    const U128 q1 = n / pb.sig;
+    const uint64_t r1 = static_cast<uint64_t>(n % pb.sig);
+    const U128 n2 = static_cast<U128>(r1) << 64;
+    const uint64_t q2 = static_cast<uint64_t>(n2 / pb.sig);
+    const bool sticky = n2 % pb.sig != 0;
+    U128 m;
+    int32_t exp;
+    if ((q1 >> 64) != 0) {
+        // sigA >= sigB: q1 has 65 bits.
+        m = (q1 << 63) | (q2 >> 1) | ((q2 & 1) | (sticky ? 1 : 0));
+        exp = pa.exp - pb.exp + kBias;
+    } else {
+        m = (q1 << 64) | q2 | (sticky ? 1 : 0);
+        exp = pa.exp - pb.exp + kBias - 1;
+    }
+    return RoundPack(sign, exp, m);
+}
+
+namespace {
+
+// -1, 0, 1 for ordered operands.
+int CompareOrdered(const Parts& a, const Parts& b) {
+    const auto key = [](const Parts& p, int32_t& e, uint64_t& s) {
+        if (p.kind == Kind::Zero) {
+            e = INT32_MIN;
+            s = 0;
+        } else if (p.kind == Kind::Inf) {
+            e = INT32_MAX;
+            s = 0;
+        } else {
+            e = p.exp;
+            s = p.sig;
+        }
+    };
+    int32_t ea, eb;
+    uint64_t sa, sb;
+    key(a, ea, sa);
+    key(b, eb, sb);
+    const bool za = a.kind == Kind::Zero, zb = b.kind == Kind::Zero;
+    if (za && zb) return 0;
+    const bool na = !za && a.sign, nb = !zb && b.sign;
+    if (na != nb) return na ? -1 : 1;
+    int mag = ea != eb ? (ea < eb ? -1 : 1) : (sa != sb ? (sa < sb ? -1 : 1) : 0);
+    return na ? -mag : mag;
+}
+
+bool Unordered(const Parts& a, const Parts& b) {
+    return a.kind == Kind::NaN || a.kind == Kind::Unsupported || b.kind == Kind::NaN ||
+           b.kind == Kind::Unsupported;
+}
+
+}  // namespace
+
+bool operator==(SoftExtended a, SoftExtended b) {
+    const Parts pa = PartsOf(a), pb = PartsOf(b);
+    return !Unordered(pa, pb) && CompareOrdered(pa, pb) == 0;
+}
+
+bool operator<(SoftExtended a, SoftExtended b) {
+    const Parts pa = PartsOf(a), pb = PartsOf(b);
+    return !Unordered(pa, pb) && CompareOrdered(pa, pb) < 0;
+}
+
+bool operator<=(SoftExtended a, SoftExtended b) {
+    const Parts pa = PartsOf(a), pb = PartsOf(b);
+    return !Unordered(pa, pb) && CompareOrdered(pa, pb) <= 0;
+}
+
+}  // namespace paintcalc
