@@ -247,6 +247,19 @@ bool SoftExtended::IsNaN() const {
     return k == Kind::NaN || k == Kind::Unsupported;
 }
 
+bool SoftExtended::IsInf() const {
+    return PartsOf(*this).kind == Kind::Inf;
+}
+
+bool SoftExtended::IsFinite() const {
+    const Kind k = PartsOf(*this).kind;
+    return k == Kind::Zero || k == Kind::Finite;
+}
+
+bool SoftExtended::IsSubnormal() const {
+    return Exponent() == 0 && sig_ != 0 && (sig_ & kIntBit) == 0;
+}
+
 SoftExtended operator+(SoftExtended a, SoftExtended b) {
     return AddParts(PartsOf(a), PartsOf(b));
 }

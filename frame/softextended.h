@@ -35,7 +35,12 @@ class SoftExtended {
     uint16_t Exponent() const { return signExp_ & 0x7fffu; }
     uint64_t Significand() const { return sig_; }
 
-    bool IsNaN() const;  // NaNs and the unsupported patterns (both compare unordered)
+    // The classes as std::isnan, std::isinf, std::isfinite and std::fpclassify's FP_SUBNORMAL give
+    // them for the hardware type: the unsupported patterns count as NaN, a pseudo-subnormal as normal.
+    bool IsNaN() const;
+    bool IsInf() const;
+    bool IsFinite() const;
+    bool IsSubnormal() const;
 
     friend SoftExtended operator+(SoftExtended a, SoftExtended b);
     friend SoftExtended operator-(SoftExtended a, SoftExtended b);

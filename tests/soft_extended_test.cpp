@@ -238,7 +238,7 @@ void CheckBinary(Bits a, Bits b, Tally* t) {
     }
 }
 
-// Unary: negation, fabs, to double, to int64.
+// Unary: negation, fabs, to double, to int64, the classes.
 void CheckUnary(Bits a, Tally* t) {
     const long double ha = ToHard(a);
     const SoftExtended sa = ToSoft(a);
@@ -247,6 +247,14 @@ void CheckUnary(Bits a, Tally* t) {
     if (!Same(FromHard(-ha), FromSoft(-sa)) || !Same(FromHard(std::fabs(ha)), FromSoft(fabs(sa)))) {
         std::snprintf(line, sizeof line, "%s", Show(a, x));
         t[0].Diff(line);
+    }
+    ++t[3].count;
+    const unsigned hk = std::isnan(ha) | std::isinf(ha) << 1 | std::isfinite(ha) << 2 |
+                        (std::fpclassify(ha) == FP_SUBNORMAL) << 3;
+    const unsigned sk = sa.IsNaN() | sa.IsInf() << 1 | sa.IsFinite() << 2 | sa.IsSubnormal() << 3;
+    if (hk != sk) {
+        std::snprintf(line, sizeof line, "%s: hardware %x, software %x", Show(a, x), hk, sk);
+        t[3].Diff(line);
     }
     ++t[1].count;
     const double hd = static_cast<double>(ha), sd = sa.ToDouble();
@@ -330,7 +338,7 @@ int main(int argc, char** argv) {
     const uint64_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 2000000;
     const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20261217;
     Tally binary[5] = {{"add"}, {"subtract"}, {"multiply"}, {"divide"}, {"compare"}};
-    Tally unary[3] = {{"negate and fabs"}, {"to double"}, {"to int64"}};
+    Tally unary[4] = {{"negate and fabs"}, {"to double"}, {"to int64"}, {"classify"}};
     Tally from[2] = {{"from int64 and uint64"}, {"from double"}};
     for (Bits a : Edges()) {
         CheckUnary(a, unary);
@@ -355,7 +363,7 @@ int main(int argc, char** argv) {
     }
     uint64_t total = 0;
     for (const Tally* group : {binary, unary, from}) {
-        const int size = group == binary ? 5 : group == unary ? 3 : 2;
+        const int size = group == binary ? 5 : group == unary ? 4 : 2;
         for (int i = 0; i < size; ++i) {
             std::printf("%-22s %12" PRIu64 " operands, %" PRIu64 " differences\n", group[i].name,
                         group[i].count, group[i].diffs);
