@@ -1,6 +1,8 @@
 #include "softextended.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace paintcalc {
 namespace {
@@ -240,6 +242,96 @@ int64_t SoftExtended::ToInt64() const {
     const uint64_t mag = p.sig >> (63 - unbiased);
     if (p.sign) return mag <= kIntBit ? static_cast<int64_t>(0 - mag) : INT64_MIN;
     return mag < kIntBit ? static_cast<int64_t>(mag) : INT64_MIN;
+}
+
+namespace {
+
+// The exponents n (28 <= n <= 4932) for which the C library's powl(10, n), which the native build's
+// numbers use above 10^27, is one unit in the last place above or below the correctly rounded 10^n
+// (glibc 2.36; the test checks every n against the library).
+constexpr uint16_t kPowlAbove[] = {
+    43,   73,   104,  136,  143,  152,  158,  164,  216,  222,  247,  255,  257,  275,  282,  316,  321,
+    324,  327,  334,  346,  355,  362,  365,  371,  376,  393,  401,  411,  415,  418,  425,  446,  470,
+    510,  545,  578,  592,  611,  624,  626,  644,  673,  679,  686,  700,  713,  739,  747,  785,  788,
+    794,  830,  831,  837,  843,  881,  884,  906,  955,  965,  977,  1001, 1006, 1039, 1074, 1090, 1099,
+    1110, 1123, 1137, 1169, 1197, 1209, 1232, 1253, 1273, 1288, 1294, 1343, 1350, 1356, 1368, 1383, 1384,
+    1387, 1412, 1452, 1461, 1468, 1531, 1543, 1563, 1580, 1583, 1622, 1629, 1635, 1666, 1672, 1673, 1685,
+    1720, 1729, 1739, 1782, 1835, 1838, 1866, 1912, 1927, 1950, 1993, 1996, 2011, 2012, 2028, 2040, 2061,
+    2071, 2084, 2104, 2139, 2158, 2180, 2186, 2203, 2230, 2263, 2301, 2312, 2322, 2343, 2406, 2446, 2459,
+    2464, 2487, 2512, 2539, 2542, 2589, 2685, 2692, 2709, 2710, 2714, 2717, 2760, 2844, 2865, 2905, 2906,
+    2943, 2968, 2987, 2991, 3024, 3083, 3090, 3136, 3138, 3141, 3155, 3158, 3182, 3210, 3276, 3282, 3325,
+    3344, 3382, 3440, 3443, 3453, 3521, 3531, 3586, 3593, 3601, 3608, 3642, 3645, 3655, 3677, 3704, 3748,
+    3780, 3847, 3864, 3875, 3877, 3885, 3900, 3949, 3956, 3997, 4012, 4033, 4039, 4055, 4056, 4062, 4088,
+    4095, 4097, 4138, 4161, 4164, 4174, 4193, 4207, 4220, 4249, 4253, 4273, 4276, 4311, 4323, 4382, 4384,
+    4404, 4518, 4542, 4626, 4655, 4657, 4707, 4720, 4739, 4750, 4776, 4786, 4807, 4810, 4826, 4875, 4907,
+    4912, 4919, 4921};
+constexpr uint16_t kPowlBelow[] = {
+    70,   95,   131,  141,  185,  192,  200,  251,  259,  262,  294,  359,  380,  387,  422,  423,  439,
+    449,  458,  523,  524,  536,  558,  591,  638,  665,  685,  697,  715,  729,  744,  775,  815,  818,
+    856,  866,  868,  869,  875,  890,  900,  911,  912,  931,  943,  948,  970,  996,  1120, 1124, 1130,
+    1139, 1142, 1153, 1167, 1179, 1211, 1269, 1276, 1285, 1297, 1310, 1316, 1340, 1352, 1422, 1447, 1462,
+    1502, 1515, 1522, 1554, 1582, 1620, 1648, 1680, 1704, 1710, 1754, 1763, 1791, 1841, 1881, 1952, 1961,
+    1971, 1999, 2024, 2027, 2032, 2074, 2077, 2087, 2095, 2126, 2130, 2141, 2142, 2154, 2173, 2188, 2209,
+    2222, 2245, 2297, 2298, 2307, 2350, 2353, 2381, 2402, 2417, 2421, 2443, 2505, 2517, 2534, 2537, 2586,
+    2621, 2638, 2639, 2652, 2680, 2683, 2701, 2725, 2729, 2791, 2806, 2831, 2838, 2841, 2854, 2868, 2872,
+    2875, 2881, 2883, 2894, 2913, 2931, 2955, 3018, 3021, 3043, 3047, 3058, 3065, 3074, 3110, 3112, 3201,
+    3205, 3214, 3217, 3222, 3226, 3273, 3279, 3295, 3301, 3307, 3329, 3351, 3385, 3413, 3485, 3487, 3506,
+    3536, 3554, 3565, 3570, 3605, 3633, 3736, 3738, 3751, 3757, 3762, 3773, 3782, 3785, 3809, 3814, 3829,
+    3845, 3850, 3872, 3909, 3924, 3925, 3938, 3994, 4028, 4048, 4083, 4120, 4127, 4159, 4162, 4168, 4229,
+    4236, 4289, 4366, 4394, 4400, 4435, 4438, 4450, 4457, 4516, 4547, 4558, 4593, 4609, 4621, 4630, 4642,
+    4695, 4703, 4704, 4721, 4753, 4763, 4801, 4808, 4816, 4879, 4900, 4902};
+
+// The correctly rounded 10^n (n <= 4932) from the exact 5^n: 10^n = 5^n * 2^n.
+SoftExtended CorrectlyRoundedPowerOfTen(int n) {
+    constexpr int kWords = 180;  // 5^4932 has 11452 bits
+    uint64_t w[kWords] = {1};
+    int used = 1;
+    for (int left = n; left > 0;) {
+        const int step = left < 27 ? left : 27;  // 5^27 < 2^63
+        uint64_t factor = 1;
+        for (int i = 0; i < step; ++i) factor *= 5;
+        left -= step;
+        uint64_t carry = 0;
+        for (int i = 0; i < used; ++i) {
+            const U128 p = static_cast<U128>(w[i]) * factor + carry;
+            w[i] = static_cast<uint64_t>(p);
+            carry = static_cast<uint64_t>(p >> 64);
+        }
+        if (carry != 0) w[used++] = carry;
+    }
+    const int topZeros = LeadingZeros(w[used - 1]);
+    const int bits = used * 64 - topZeros;  // 5^n lies in [2^(bits-1), 2^bits)
+    // The 128 bits below the top one, a sticky bit for all that lies beneath them.
+    const auto word = [&](int i) { return i >= 0 ? w[i] : 0; };
+    U128 m;
+    bool sticky = false;
+    {
+        // Gather the top 192 bits left-aligned, then fold the rest into the sticky bit.
+        const int top = used - 1;
+        U128 hi = (static_cast<U128>(word(top)) << 64) | word(top - 1);
+        const uint64_t next = word(top - 2);
+        if (topZeros > 0) {
+            hi = (hi << topZeros) | (next >> (64 - topZeros));
+        }
+        m = hi;
+        const uint64_t below = topZeros > 0 ? next << topZeros : next;
+        sticky = below != 0;
+        for (int i = top - 3; i >= 0 && !sticky; --i) sticky = w[i] != 0;
+    }
+    if (sticky) m |= 1;
+    return RoundPack(false, kBias + (bits - 1) + n, m);
+}
+
+}  // namespace
+
+SoftExtended SoftExtended::PowerOfTen(int n) {
+    if (n > 4932) return Infinity(false);
+    const SoftExtended r = CorrectlyRoundedPowerOfTen(n < 0 ? 0 : n);
+    if (std::binary_search(std::begin(kPowlAbove), std::end(kPowlAbove), n))
+        return FromBits(false, r.Exponent(), r.Significand() + 1);
+    if (std::binary_search(std::begin(kPowlBelow), std::end(kPowlBelow), n))
+        return FromBits(false, r.Exponent(), r.Significand() - 1);
+    return r;
 }
 
 bool SoftExtended::IsNaN() const {

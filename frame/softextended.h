@@ -25,6 +25,10 @@ class SoftExtended {
     // Exact, like fld of a double; a signalling NaN comes back quiet.
     static SoftExtended FromDouble(double v);
 
+    // 10^n (0 <= n; infinity above 10^4932) as the native build's numbers compute it: exact up to
+    // 10^27, the C library's powl(10, n) beyond.
+    static SoftExtended PowerOfTen(int n);
+
     // Rounded to nearest even with double's subnormals and overflow to infinity, like fstp to a double.
     double ToDouble() const;
     // Truncated toward zero, like the compiler's conversion; NaN, infinities and values out of range

@@ -349,6 +349,18 @@ int main(int argc, char** argv) {
         CheckFrom(v, 0.0, from);
         CheckFrom(0 - v, -0.0, from);
     }
+    // 10^n against the library's powl, which the native numbers use above 10^27.
+    Tally power{"power of ten"};
+    for (int k = 0; k <= 5000; ++k) {
+        ++power.count;
+        const Bits h = FromHard(powl(10.0L, static_cast<long double>(k)));
+        const Bits s = FromSoft(SoftExtended::PowerOfTen(k));
+        if (!Same(h, s)) {
+            char x[40], y[40], line[200];
+            std::snprintf(line, sizeof line, "10^%d: hardware %s, software %s", k, Show(h, x), Show(s, y));
+            power.Diff(line);
+        }
+    }
     Rng rng{seed};
     for (uint64_t i = 0; i < n; ++i) {
         const Bits a = Draw(rng, nullptr);
@@ -361,7 +373,9 @@ int main(int argc, char** argv) {
         CheckUnary(a, unary);
         CheckFrom(DrawInteger(rng), DrawDouble(rng), from);
     }
-    uint64_t total = 0;
+    uint64_t total = power.diffs;
+    std::printf("%-22s %12" PRIu64 " operands, %" PRIu64 " differences\n", power.name, power.count,
+                power.diffs);
     for (const Tally* group : {binary, unary, from}) {
         const int size = group == binary ? 5 : group == unary ? 4 : 2;
         for (int i = 0; i < size; ++i) {
