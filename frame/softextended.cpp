@@ -301,23 +301,14 @@ SoftExtended CorrectlyRoundedPowerOfTen(int n) {
     }
     const int topZeros = LeadingZeros(w[used - 1]);
     const int bits = used * 64 - topZeros;  // 5^n lies in [2^(bits-1), 2^bits)
-    // The 128 bits below the top one, a sticky bit for all that lies beneath them.
-    const auto word = [&](int i) { return i >= 0 ? w[i] : 0; };
-    U128 m;
-    bool sticky = false;
-    {
-        // Gather the top 192 bits left-aligned, then fold the rest into the sticky bit.
-        const int top = used - 1;
-        U128 hi = (static_cast<U128>(word(top)) << 64) | word(top - 1);
-        const uint64_t next = word(top - 2);
-        if (topZeros > 0) {
-            hi = (hi << topZeros) | (next >> (64 - topZeros));
-        }
-        m = hi;
-        const uint64_t below = topZeros > 0 ? next << topZeros : next;
-        sticky = below != 0;
-        for (int i = top - 3; i >= 0 && !sticky; --i) sticky = w[i] != 0;
-    }
+    // The top 128 bits left-aligned, and a sticky bit for everything beneath them.
+    const auto word = [&](int i) { return i >= 0 ? w[i] : uint64_t{0}; };
+    const int top = used - 1;
+    const uint64_t next = word(top - 2);
+    U128 m = (static_cast<U128>(word(top)) << 64) | word(top - 1);
+    if (topZeros > 0) m = (m << topZeros) | (next >> (64 - topZeros));
+    bool sticky = (topZeros > 0 ? next << topZeros : next) != 0;
+    for (int i = top - 3; i >= 0 && !sticky; --i) sticky = w[i] != 0;
     if (sticky) m |= 1;
     return RoundPack(false, kBias + (bits - 1) + n, m);
 }
