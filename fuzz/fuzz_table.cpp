@@ -69,7 +69,8 @@ void CheckTable(const Table& t, const TableLimits& limits) {
     }
     for (const ScheduleRow& row : MakeScheduleRows(*o, choices)) {
         const RowResult r = ComputeRow(row, true);
-        if (row.unit.empty()) FUZZ_CHECK(r.state == RowResult::State::NoKind && r.message == kNoKindMessage);
+        if (row.unit.empty())
+            FUZZ_CHECK(r.state == RowResult::State::NoKind && r.problem.message == kNoKindMessage);
         FUZZ_CHECK(MeasurementText(row, r).find("источник: ") != std::string::npos);
     }
 }

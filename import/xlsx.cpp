@@ -372,6 +372,10 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
     };
     while (r.next()) {
         if (r.isElement("row")) {
+            // Well-formed XML may still nest a row in a cell; the cell then has no row to land in.
+            if (inCell)
+                return Problem(where + ", строка " + std::to_string(rowNumber) + ": строка внутри ячейки",
+                               Place{static_cast<int>(rowNumber), 0, cellRef});
             const std::string n = r.attribute("r");
             long number = rowNumber + 1;
             if (!n.empty()) {
@@ -418,7 +422,7 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
                 continue;
             }
             inCell = true;
-        } else if (r.isEnd("c")) {
+        } else if (inCell && r.isEnd("c")) {
             inCell = false;
             std::string value;
             if (cellType == "s") {

@@ -451,6 +451,8 @@ void TestImport::xlsxRefused() {
          "лист «Проемы»: неправильный номер строки «0»"},
         {Workbook(SheetXml("<row r=\"7\"><c r=\"C7\" t=\"s\"><v>5</v></c></row>")), TableLimits(),
          "лист «Проемы», ячейка C7: нет общей строки «5»"},
+        {Workbook(SheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v><row/></c></row>")), TableLimits(),
+         "лист «Проемы», строка 1: строка внутри ячейки"},
         {Workbook(SheetXml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row>")), TableLimits(),
          "часть «xl/worksheets/sheet1.xml», строка 1: поврежденный XML"},
         {Workbook("<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY a \"aaaa\">]><worksheet/>"), TableLimits(),
