@@ -1,5 +1,5 @@
 // The exact core, compiled to WebAssembly: every number the page shows comes from here.
-// Each export takes JSON text and answers JSON text.
+// Each export takes JSON text (a file: its bytes) and answers JSON text.
 
 let ready = null;
 
@@ -13,6 +13,8 @@ function scriptLoaded() {
   });
 }
 
+const utf8 = new TextEncoder();
+
 export function loadCore() {
   if (!ready) {
     ready = (async () => {
@@ -22,47 +24,39 @@ export function loadCore() {
         print: () => {},
         printErr: (t) => console.warn(t),
       });
-      // Long texts (a large schedule) go through the heap, not the stack that ccall uses.
-      const heap = typeof m._malloc === 'function' && typeof m.stringToUTF8 === 'function' &&
-        typeof m.lengthBytesUTF8 === 'function';
-      const call = (name, arg) => {
-        if (arg === undefined) return m.ccall(name, 'string', [], []);
-        if (heap && arg.length > 65536) {
-          const n = m.lengthBytesUTF8(arg) + 1;
-          const p = m._malloc(n);
-          try {
-            m.stringToUTF8(arg, p, n);
-            return m.ccall(name, 'string', ['number'], [p]);
-          } finally {
-            m._free(p);
-          }
+      // Bytes go through the heap (malloc), not the stack ccall would use, so a long schedule
+      // or a large file fits; its trailing zero ends a text.
+      const withBytes = (bytes, fn) => {
+        const p = m._malloc(bytes.length + 1);
+        if (!p) throw new Error('недостаточно памяти');
+        try {
+          const heap = m.HEAPU8 || new Uint8Array(m.asm && m.asm.memory ? m.asm.memory.buffer : m.wasmMemory.buffer);
+          heap.set(bytes, p);
+          heap[p + bytes.length] = 0;
+          return fn(p);
+        } finally {
+          m._free(p);
         }
-        return m.ccall(name, 'string', ['string'], [arg]);
       };
-      const json = (name, arg) => JSON.parse(call(name, arg));
-      // A file's bytes handed over untouched (a byte that is not UTF-8 gets the core's own
-      // message); decoded with replacement where the module gives no heap access.
-      const openBytes = (bytes) => {
-        if (heap && m.HEAPU8) {
-          const p = m._malloc(bytes.length + 1);
-          try {
-            m.HEAPU8.set(bytes, p);
-            m.HEAPU8[p + bytes.length] = 0;
-            return JSON.parse(m.ccall('pc_schedule_open', 'string', ['number'], [p]));
-          } finally {
-            m._free(p);
-          }
-        }
-        return json('pc_schedule_open', new TextDecoder().decode(bytes));
+      const call = (name, text) => {
+        if (text === undefined) return m.ccall(name, 'string', [], []);
+        return withBytes(utf8.encode(text), (p) => m.ccall(name, 'string', ['number'], [p]));
+      };
+      const json = (name, text) => JSON.parse(call(name, text));
+      const checked = (j) => {
+        if (j && j.ok === false) throw new Error(j.message);
+        return j;
       };
       return {
         catalog: () => json('pc_catalog'),
         press: (unit, texts, ticks) => json('pc_press', JSON.stringify({ unit, texts, ticks })),
-        open: (text) => json('pc_schedule_open', text),
-        openBytes,
-        compute: (doc) => json('pc_schedule_compute', doc),
-        save: (doc) => call('pc_schedule_save', doc),
-        csv: (doc) => json('pc_schedule_csv', doc),
+        // {ok, document} or {ok:false, message} naming the file.
+        open: (bytes, name) => withBytes(bytes, (p) => JSON.parse(
+          m.ccall('pc_schedule_open', 'string', ['number', 'number', 'string'], [p, bytes.length, name || '']))),
+        emptyDocument: () => call('pc_schedule_new'),
+        compute: (doc) => checked(json('pc_schedule_compute', doc)),
+        save: (doc) => checked(json('pc_schedule_save', doc)).text,
+        csv: (doc) => checked(json('pc_schedule_csv', doc)).bytesBase64,
       };
     })();
   }

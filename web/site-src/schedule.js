@@ -530,14 +530,10 @@ export class ScheduleView {
   }
 
   openBytes(bytes, name, handle) {
-    const r = this.core.openBytes(bytes);
+    const r = this.core.open(bytes, name);
     if (!r.ok) {
-      const m = $('fatal');
-      // The file's name and the core's message, as text: nothing from a file is read as markup.
-      m.textContent = `Файл «${name}» не открыт: ${r.message}`;
-      m.hidden = false;
-      m.focus();
-      setTimeout(() => { m.hidden = true; }, 15000);
+      // The core's message names the file; nothing from a file is read as markup.
+      this.showProblem(r.message);
       return false;
     }
     $('fatal').hidden = true;
@@ -547,14 +543,16 @@ export class ScheduleView {
     return true;
   }
 
+  showProblem(text) {
+    const m = $('fatal');
+    m.textContent = text;
+    m.hidden = false;
+    clearTimeout(this.problemTimer);
+    this.problemTimer = setTimeout(() => { m.hidden = true; }, 20000);
+  }
+
   fileText() {
-    const out = this.core.save(this.text());
-    const t = out.trimStart();
-    if (t.startsWith('{') && !t.includes('"paintcalc-schedule"')) {
-      const j = JSON.parse(t);
-      if (j && j.ok === false) throw new Error(j.message);
-    }
-    return out;
+    return this.core.save(this.text());
   }
 
   suggestedName(ext) {
@@ -581,9 +579,7 @@ export class ScheduleView {
 
   async exportCsv() {
     try {
-      const r = this.core.csv(this.text());
-      if (!r.bytesBase64 && r.message) throw new Error(r.message);
-      const bin = atob(r.bytesBase64);
+      const bin = atob(this.core.csv(this.text()));
       const bytes = new Uint8Array(bin.length);
       for (let k = 0; k < bin.length; k++) bytes[k] = bin.charCodeAt(k);
       const h = await saveFile(bytes, this.suggestedName('.csv'), 'text/csv', null, true);
@@ -615,7 +611,7 @@ export class ScheduleView {
     box.hidden = false;
     $('recovery-restore').onclick = () => {
       box.hidden = true;
-      const r = this.core.open(rec.text);
+      const r = this.core.open(new TextEncoder().encode(rec.text), rec.fileName || 'черновик');
       if (!r.ok) { say('Черновик поврежден: ' + r.message); return; }
       this.load(r.document, rec.fileName, null, true);
       this.autosave();
