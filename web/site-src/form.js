@@ -23,21 +23,24 @@ function place(el, c, def) {
 }
 
 // Lines of controls that stand side by side on the window: a control joins the line when its
-// top lies within the line's first row. Pictures stand on lines of their own.
+// top lies within the line's first row, or beside a field or box of the line (a label of several
+// rows beside its field). Pictures stand on lines of their own. In a line the controls go left to
+// right, a column of label rows top to bottom.
 function lines(controls) {
   const sorted = controls.map((c, i) => ({ c, i })).sort((a, b) => a.c.y - b.c.y || a.c.x - b.c.x || a.i - b.i);
   const out = [];
   let cur = null;
   for (const { c } of sorted) {
     const tall = c.kind === 'image';
-    if (!tall && cur && !cur.tall && c.y < cur.top + 12) {
+    if (!tall && cur && !cur.tall && c.y < cur.bottom) {
       cur.items.push(c);
     } else {
-      cur = { top: c.y, tall, items: [c] };
+      cur = { top: c.y, bottom: c.y + 12, tall, items: [c] };
       out.push(cur);
     }
+    if (c.kind === 'edit' || c.kind === 'check') cur.bottom = Math.max(cur.bottom, c.y + (c.h || 17) + 4);
   }
-  for (const l of out) l.items.sort((a, b) => a.x - b.x);
+  for (const l of out) l.items.sort((a, b) => a.x - b.x || a.y - b.y);
   return out;
 }
 

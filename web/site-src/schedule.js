@@ -225,7 +225,7 @@ export class ScheduleView {
     const body = $('sched-rows');
     body.addEventListener('click', (e) => {
       const tr = e.target.closest('tr');
-      if (tr) this.select(Number(tr.dataset.index), false);
+      if (tr) this.select(Number(tr.dataset.index), true);
     });
     body.addEventListener('keydown', (e) => this.tableKey(e));
 
