@@ -356,7 +356,7 @@ export class ScheduleView {
       if (i === this.selected) tr.setAttribute('aria-selected', 'true');
       tr.className = 'state-' + (r.state || 'computed') + (i === this.selected ? ' selected' : '');
       tr.append(el('td', 'num', String(i + 1)), el('td', 'mark', str(row.get('mark'))),
-        el('td', 'element', r.element || str(row.get('unit'))), el('td', 'measure', r.measurement || ''),
+        el('td', 'element', r.element || str(row.get('unit'))), el('td', 'measure', r.typed || r.measurement || ''),
         el('td', 'area', r.state === 'computed' ? r.area : ''),
         el('td', 'state', r.state === 'computed' ? (r.shownDiffers ? 'значение изменилось' : '')
           : (r.message || STATE_TEXT[r.state] || '')));
@@ -644,7 +644,7 @@ export class ScheduleView {
     const table = el('table', 'print-table');
     const head = el('thead');
     const hr = el('tr');
-    for (const t of ['№', 'Марка', 'Элемент', 'Обмер', 'Условия', 'Коэфф.', 'Площадь, м²']) hr.append(el('th', '', t));
+    for (const t of ['№', 'Марка', 'Элемент', 'Обмер', 'Коэфф.', 'Площадь, м²']) hr.append(el('th', '', t));
     head.append(hr);
     table.append(head);
     this.rows.forEach((row, i) => {
@@ -652,12 +652,13 @@ export class ScheduleView {
       const body = el('tbody', 'print-row');
       const tr = el('tr');
       tr.append(el('td', 'num', String(i + 1)), el('td', '', str(row.get('mark'))), el('td', '', r.element || ''),
-        el('td', '', r.measurement || ''), el('td', '', r.conditions || ''), el('td', '', r.factors || ''),
+        el('td', '', r.measurement || ''), el('td', 'factors', r.factors || ''),
         el('td', 'n', r.state === 'computed' ? r.area : '—'));
       body.append(tr);
       const tr2 = el('tr', 'print-trace');
       const td = el('td');
-      td.colSpan = 7;
+      td.colSpan = 6;
+      if (r.conditions) td.append(el('p', 'print-cond', 'Условия: ' + r.conditions));
       if (r.state === 'computed') {
         const def = this.byUnit.get(str(row.get('unit')));
         const ol = el('ol', 'trace');
