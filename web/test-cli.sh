@@ -11,6 +11,11 @@ wasm=$2
 lines=${3:-100000}
 seed=${4:-1}
 node=(node "$wasm")
+# Without a web build (web/build-core.sh) or Node there is nothing to compare: skipped.
+if [[ ! -f $wasm ]] || ! command -v node >/dev/null; then
+    echo "web-cli: no WebAssembly build at '$wasm' (web/build-core.sh) or no node: skipped"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

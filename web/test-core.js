@@ -21,6 +21,10 @@ function run(args, input) {
   return {out: r.stdout, err: r.stderr.toString(), status: r.status};
 }
 
+if (!fs.existsSync(path.join(site, 'paintcalc-core.wasm'))) {
+  console.log('web-core: no web build in ' + site + ' (web/build-core.sh): skipped');
+  process.exit(77);
+}
 const factory = require(path.resolve(site, 'paintcalc-core.js'));
 factory({wasmBinary: fs.readFileSync(path.join(site, 'paintcalc-core.wasm'))}).then((core) => {
   const call = (name, ...args) => JSON.parse(core.ccall(name, 'string', args.map(() => 'string'), args));
