@@ -117,8 +117,9 @@ printf '{"format": "paintcalc-schedule", "version": 7, "rows": []}' >"$work/s/ne
 printf '{"format": "paintcalc-schedule", "version": 1, "rows": [{"unit": "vanna", "fields": {"Edit2": 1}}]}' >"$work/s/types.paintcalc"
 : >"$work/s/empty.paintcalc"
 mkdir "$work/s/folder.paintcalc"
+mkfifo "$work/s/pipe.paintcalc"
 checked=0
-for f in "$work"/s/*.paintcalc "$work/s/missing.paintcalc"; do
+for f in "$work"/s/*.paintcalc "$work/s/missing.paintcalc" /dev/null; do
     same "--schedule $(basename "$f")" --schedule "$f"
     rm -f "$work/n.csv" "$work/w.csv"
     "$native" --schedule "$f" --export "$work/n.csv" >"$work/n.out" 2>"$work/n.err"
