@@ -30,9 +30,9 @@ in=/dev/null
 same() {
     local label=$1
     shift
-    "$native" "$@" <"$in" >"$work/n.out" 2>"$work/n.err"
+    timeout 300 "$native" "$@" <"$in" >"$work/n.out" 2>"$work/n.err"
     local nrc=$?
-    "${node[@]}" "$@" <"$in" >"$work/w.out" 2>"$work/w.err"
+    timeout 300 "${node[@]}" "$@" <"$in" >"$work/w.out" 2>"$work/w.err"
     local wrc=$?
     if ((nrc != wrc)); then
         fail "$label: exit code $nrc (native) vs $wrc (wasm)"
