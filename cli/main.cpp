@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "calculators/registry.h"
+#ifndef PAINTCALC_CLI_CORE
 #include "cli/import.h"
+#endif
 #include "cli/input.h"
 #include "cli/output.h"
 #include "cli/schedule.h"
@@ -181,7 +183,9 @@ int main(int argc, char* argv[]) {
     if (first == "--help" && argc == 2 && !traced) return Help();
     if (first == "--version" && argc == 2 && !traced) return Version();
     if (first == "--schedule" && argc >= 3 && !traced) return ScheduleCommand(argc, argv, 2);
+#ifndef PAINTCALC_CLI_CORE
     if (first == "--import" && argc >= 3 && !traced) return ImportCommand(argc, argv, 2);
+#endif
     if (first.rfind("--", 0) == 0) return Usage();
     const CalculatorDef* def = Built(first);
     if (!def) return UnknownCalculator(first);
