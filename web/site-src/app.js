@@ -4,6 +4,7 @@
 import { loadCore } from './core.js';
 import { CalculatorView } from './calc.js';
 import { ScheduleView } from './schedule.js';
+import { getRecovery } from './store.js';
 
 const $ = (id) => document.getElementById(id);
 const started = performance.now();
@@ -12,6 +13,13 @@ let catalog = [];
 let byUnit = new Map();
 let calcView = null;
 let schedView = null;
+let core = null;
+
+// The schedule is made when first wanted: a calculator's first result need not wait for it.
+function sched() {
+  if (!schedView) schedView = new ScheduleView(core, catalog);
+  return schedView;
+}
 
 function buildLauncher() {
   const list = $('launcher-list');
@@ -68,7 +76,7 @@ function route() {
   } else if (h === 'schedule') {
     show('schedule');
     document.title = 'Ведомость окраски — Калькулятор окраски';
-    schedView.renderAll();
+    sched().renderAll();
     const first = $('sched-rows').querySelector('tr[tabindex="0"]');
     (first || $('r-add')).focus();
   } else {
@@ -80,10 +88,11 @@ function route() {
 }
 
 async function main() {
-  let core;
   try {
     core = await loadCore();
+    performance.mark('paintcalc-core');
     catalog = core.catalog();
+    performance.mark('paintcalc-catalog');
   } catch (e) {
     $('loading').hidden = true;
     const f = $('fatal');
@@ -94,19 +103,21 @@ async function main() {
   }
   byUnit = new Map(catalog.map((d) => [d.unit, d]));
   buildLauncher();
-  schedView = new ScheduleView(core, catalog);
   calcView = new CalculatorView(core, (unit, fields, ticks) => {
-    schedView.addFromCalculator(unit, fields, ticks);
+    sched().addFromCalculator(unit, fields, ticks);
     location.hash = '#schedule';
   });
+  performance.mark('paintcalc-views');
   $('loading').hidden = true;
   window.addEventListener('hashchange', route);
   document.addEventListener('keydown', (e) => {
     if (e.key === 'Escape' && !$('calculator').hidden && !e.defaultPrevented) location.hash = '#';
   });
   route();
+  performance.mark('paintcalc-ready');
   document.body.dataset.ready = String(Math.round(performance.now() - started));
-  schedView.offerRecovery();
+  document.body.dataset.readyAt = String(Math.round(performance.now()));
+  getRecovery().then((rec) => { if (rec && rec.dirty && rec.rows) sched().offerRecovery(rec); });
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
       .then(() => { document.body.dataset.offline = 'ready'; })
@@ -114,7 +125,7 @@ async function main() {
   }
   // For the tests and for anyone curious: how long the presses took.
   window.paintcalcTimes = () => ({ ready: Number(document.body.dataset.ready), presses: calcView.pressMs.slice(),
-    compute: schedView.lastComputeMs });
+    compute: schedView ? schedView.lastComputeMs : null });
 }
 
 main();

@@ -5,7 +5,7 @@
 import { parse, stringify, clone, RawNumber } from './json.js';
 import { renderTrace, labelOf } from './form.js';
 import { pickAndRead, saveFile } from './files.js';
-import { putRecovery, getRecovery, dropRecovery } from './store.js';
+import { putRecovery, dropRecovery } from './store.js';
 import { say, el } from './ui.js';
 
 const $ = (id) => document.getElementById(id);
@@ -601,9 +601,7 @@ export class ScheduleView {
     }, 150);
   }
 
-  async offerRecovery() {
-    const rec = await getRecovery();
-    if (!rec || !rec.dirty || !rec.rows) return;
+  offerRecovery(rec) {
     const box = $('recovery');
     const when = new Date(rec.savedAt).toLocaleString('ru-RU');
     $('recovery-text').textContent = `Найдена несохраненная ведомость${rec.fileName ? ' «' + rec.fileName + '»' : ''}` +
