@@ -103,6 +103,7 @@ export function buildForm(host, def, idPrefix) {
           el.textContent = c.text;
           if (c.centred) el.classList.add('centred');
           if (!c.w) el.classList.add('nowrap');
+          else el.classList.add('sized');
           // Text the boxes and fields already speak through their own names.
           if (/^_+$/.test(c.text.trim())) { el.classList.add('rule'); el.setAttribute('aria-hidden', 'true'); }
       }
