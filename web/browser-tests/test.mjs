@@ -100,7 +100,9 @@ try {
     await page.click('#f-Button1');
     await page.waitForFunction(() => document.querySelector('#f-Edit4').value !== '');
     times.firstResultMs = Date.now() - t0;
-    times.firstResultInPageMs = await page.evaluate(() => performance.now());
+    // In the page's clock, from navigation: the calculator shown with the core ready, and the result.
+    times.readyAtMs = Number(await page.evaluate(() => document.body.dataset.readyAt));
+    times.firstResultInPageMs = Number(await page.evaluate(() => document.body.dataset.firstResultAt));
     eq(await page.$eval('#f-Edit4', (e) => e.value), '4,2', 'first result');
     await ctx.close();
   }
@@ -456,8 +458,9 @@ async function waitFile(dir, ext) {
 }
 
 check(consoleProblems.length === 0, 'no script errors or policy refusals in the console', consoleProblems);
-console.log(`presses through the page: ${times.presses}; first result ${times.firstResultMs} ms from navigation ` +
-  `(${Math.round(times.firstResultInPageMs)} ms in the page's clock); a press: median ${times.pressMsMedian?.toFixed(2)} ms, ` +
+console.log(`presses through the page: ${times.presses}; a fresh profile: the calculator ready ${times.readyAtMs} ms ` +
+  `after navigation, the first result (typed by the test) at ${times.firstResultInPageMs} ms, seen by the test at ` +
+  `${times.firstResultMs} ms; a press: median ${times.pressMsMedian?.toFixed(2)} ms, ` +
   `95th percentile ${times.pressMsP95?.toFixed(2)} ms, max ${times.pressMsMax?.toFixed(2)} ms`);
 console.log(`browser tests: ${checks - failures}/${checks} checks passed`);
 fs.rmSync(tmp, { recursive: true, force: true });

@@ -93,6 +93,9 @@ export class CalculatorView {
       }
     }
     this.pressMs.push(performance.now() - t0);
+    if (!document.body.dataset.firstResultAt && out.kind === 'result') {
+      document.body.dataset.firstResultAt = String(Math.round(performance.now()));
+    }
     document.body.dataset.presses = String(this.pressMs.length);
     return out;
   }

@@ -138,37 +138,29 @@ export class ScheduleView {
     this.lastComputeMs = performance.now() - t0;
   }
 
-  // What the row's result fields now show, for "shown" (a row the user edits takes its new values).
-  shownOf(i) {
-    const r = this.computed && this.computed.rows[i];
+  // What the row's result fields show when it is computed on its own (a row the user edits takes
+  // its new values); null where the core does not say.
+  shownOf(row) {
+    const one = new Map([['format', 'paintcalc-schedule'], ['version', new RawNumber('1')], ['rows', [row]]]);
+    const r = this.core.compute(stringify(one)).rows[0];
     if (!r || r.state !== 'computed') return new Map();
-    if (Array.isArray(r.results)) return new Map(r.results);
-    const def = this.byUnit.get(str(this.rows[i].get('unit')));
-    if (def && def.resultFields && def.resultFields.length === 1) return new Map([[def.resultFields[0], r.area]]);
-    return null;
+    return Array.isArray(r.results) ? new Map(r.results) : null;
   }
 
-  // Edits one row: the change is made on a copy, then its shown values taken in.
+  // Edits one row: the change is made on a copy, which takes its shown values in.
   editRow(i, mutate, key) {
     const before = clone(this.rows[i]);
     const after = clone(before);
     mutate(after);
-    const probe = this.rows[i];
-    this.rows[i] = after;
-    this.recompute();
-    const shown = this.shownOf(i);
+    const shown = this.shownOf(after);
     if (shown) after.set('shown', shown);
-    this.rows[i] = probe;
     this.change({ kind: 'row', i, before, after }, key);
   }
 
   insertRow(i, row) {
     const after = clone(row);
-    this.rows.splice(i, 0, after);
-    this.recompute();
-    const shown = this.shownOf(i);
+    const shown = this.shownOf(after);
     if (shown) after.set('shown', shown);
-    this.rows.splice(i, 1);
     this.change({ kind: 'row', i, before: null, after });
   }
 
