@@ -90,7 +90,32 @@ export class ScheduleView {
       this.undoStack.push({ op, key });
     }
     this.redoStack = [];
+    // A row edited in place: that row is computed alone at once, the whole schedule (the totals)
+    // a moment after the typing stops, so that a long schedule keeps up with the keys.
+    const one = this.pendingRow;
+    this.pendingRow = null;
+    if (op.kind === 'row' && op.before && op.after && one && one.row === op.after && this.computed &&
+        this.computed.rows && op.i < this.computed.rows.length) {
+      this.computed.rows[op.i] = one.result;
+      this.dirty = true;
+      this.renderRow(op.i);
+      this.renderEditor(false, false);
+      this.renderState();
+      this.autosave();
+      this.recomputeSoon();
+      return;
+    }
     this.changed(op.kind !== 'header');
+  }
+
+  recomputeSoon() {
+    clearTimeout(this.computeTimer);
+    $('totals-rows').classList.add('stale');
+    this.computeTimer = setTimeout(() => {
+      this.recompute();
+      this.renderTable();
+      this.renderTotals();
+    }, 250);
   }
 
   undo() {
@@ -113,6 +138,7 @@ export class ScheduleView {
 
   changed(rowsChanged, fromHistory) {
     this.dirty = true;
+    clearTimeout(this.computeTimer);
     this.recompute();
     this.renderTable();
     this.renderTotals();
@@ -140,11 +166,17 @@ export class ScheduleView {
 
   // What the row's result fields show when it is computed on its own (a row the user edits takes
   // its new values); null where the core does not say.
-  shownOf(row) {
+  computeOne(row) {
     const one = new Map([['format', 'paintcalc-schedule'], ['version', new RawNumber('1')], ['rows', [row]]]);
-    const r = this.core.compute(stringify(one)).rows[0];
-    if (!r || r.state !== 'computed') return new Map();
-    return Array.isArray(r.results) ? new Map(r.results) : null;
+    return this.core.compute(stringify(one)).rows[0];
+  }
+
+  // Takes in the row's recomputed values as its shown ones (a row the user edits), and keeps the
+  // row's result for change().
+  takeShown(row) {
+    const r = this.computeOne(row);
+    if (r && Array.isArray(r.results)) row.set('shown', new Map(r.state === 'computed' ? r.results : []));
+    this.pendingRow = { row, result: r };
   }
 
   // Edits one row: the change is made on a copy, which takes its shown values in.
@@ -152,15 +184,13 @@ export class ScheduleView {
     const before = clone(this.rows[i]);
     const after = clone(before);
     mutate(after);
-    const shown = this.shownOf(after);
-    if (shown) after.set('shown', shown);
+    this.takeShown(after);
     this.change({ kind: 'row', i, before, after }, key);
   }
 
   insertRow(i, row) {
     const after = clone(row);
-    const shown = this.shownOf(after);
-    if (shown) after.set('shown', shown);
+    this.takeShown(after);
     this.change({ kind: 'row', i, before: null, after });
   }
 
@@ -335,25 +365,31 @@ export class ScheduleView {
     for (const id of ['r-dup', 'r-del', 'r-up', 'r-down']) $(id).disabled = !has;
   }
 
+  rowElement(row, i) {
+    const r = (this.computed && this.computed.rows && this.computed.rows[i]) || {};
+    const tr = el('tr');
+    tr.dataset.index = String(i);
+    tr.tabIndex = i === this.selected || (this.selected < 0 && i === 0) ? 0 : -1;
+    if (i === this.selected) tr.setAttribute('aria-selected', 'true');
+    tr.className = 'state-' + (r.state || 'computed') + (i === this.selected ? ' selected' : '');
+    tr.append(el('td', 'num', String(i + 1)), el('td', 'mark', str(row.get('mark'))),
+      el('td', 'element', r.element || str(row.get('unit'))), el('td', 'measure', r.typed || r.measurement || ''),
+      el('td', 'area', r.state === 'computed' ? r.area : ''),
+      el('td', 'state', r.state === 'computed' ? (r.shownDiffers ? 'значение изменилось' : '')
+        : (r.message || STATE_TEXT[r.state] || '')));
+    return tr;
+  }
+
+  renderRow(i) {
+    const old = $('sched-rows').querySelector(`tr[data-index="${i}"]`);
+    if (old) old.replaceWith(this.rowElement(this.rows[i], i));
+  }
+
   renderTable() {
     const body = $('sched-rows');
     const frag = document.createDocumentFragment();
     const rows = this.rows;
-    const res = (this.computed && this.computed.rows) || [];
-    rows.forEach((row, i) => {
-      const r = res[i] || {};
-      const tr = el('tr');
-      tr.dataset.index = String(i);
-      tr.tabIndex = i === this.selected || (this.selected < 0 && i === 0) ? 0 : -1;
-      if (i === this.selected) tr.setAttribute('aria-selected', 'true');
-      tr.className = 'state-' + (r.state || 'computed') + (i === this.selected ? ' selected' : '');
-      tr.append(el('td', 'num', String(i + 1)), el('td', 'mark', str(row.get('mark'))),
-        el('td', 'element', r.element || str(row.get('unit'))), el('td', 'measure', r.typed || r.measurement || ''),
-        el('td', 'area', r.state === 'computed' ? r.area : ''),
-        el('td', 'state', r.state === 'computed' ? (r.shownDiffers ? 'значение изменилось' : '')
-          : (r.message || STATE_TEXT[r.state] || '')));
-      frag.append(tr);
-    });
+    rows.forEach((row, i) => frag.append(this.rowElement(row, i)));
     body.replaceChildren(frag);
     $('sched-empty').hidden = rows.length > 0;
     this.renderState();
@@ -361,6 +397,7 @@ export class ScheduleView {
 
   renderTotals() {
     const body = $('totals-rows');
+    body.classList.remove('stale');
     body.replaceChildren();
     const c = this.computed;
     if (!c) return;
@@ -618,6 +655,12 @@ export class ScheduleView {
   // ---- the printed sheet ----
 
   renderPrint() {
+    if ($('totals-rows').classList.contains('stale')) {
+      clearTimeout(this.computeTimer);
+      this.recompute();
+      this.renderTable();
+      this.renderTotals();
+    }
     const sheet = $('print-sheet');
     sheet.replaceChildren();
     const h = this.header();
