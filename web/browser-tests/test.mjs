@@ -365,6 +365,18 @@ try {
   eq(await sp.$$eval('#sched-rows tr', (l) => l.length), 7, 'the open schedule stays');
   eq(await sp.$$eval('#fatal b', (l) => l.length), 0, 'no markup from a file');
 
+  // A huge file: refused by its size, without reading it into memory.
+  const huge = path.join(tmp, 'огромный.paintcalc');
+  fs.closeSync(fs.openSync(huge, 'w'));
+  fs.truncateSync(huge, 300 * 1024 * 1024);
+  await sp.evaluate(() => { document.querySelector('#fatal').hidden = true; });
+  const [ch3] = await Promise.all([sp.waitForFileChooser(), sp.click('#s-open')]);
+  await ch3.accept([huge]);
+  await sp.waitForFunction(() => !document.querySelector('#fatal').hidden);
+  const hugeText = await sp.$eval('#fatal', (e) => e.textContent);
+  check(hugeText.includes('огромный.paintcalc') && hugeText.includes('МБ'), 'a huge file gets its message', hugeText);
+  fs.rmSync(huge);
+
   // Recovery: unsaved work in a closed tab is offered back in the next one.
   await sp.click('#sched-rows tr[data-index="2"]');
   await sp.click('#r-del');

@@ -51,8 +51,12 @@ export function loadCore() {
         catalog: () => json('pc_catalog'),
         press: (unit, texts, ticks) => json('pc_press', JSON.stringify({ unit, texts, ticks })),
         // {ok, document} or {ok:false, message} naming the file.
-        open: (bytes, name) => withBytes(bytes, (p) => JSON.parse(
-          m.ccall('pc_schedule_open', 'string', ['number', 'number', 'string'], [p, bytes.length, name || '']))),
+        open: (bytes, name) => {
+          const open = (p, size) => JSON.parse(
+            m.ccall('pc_schedule_open', 'string', ['number', 'number', 'string'], [p, size, name || '']));
+          if (bytes.tooLarge) return open(0, Math.min(bytes.tooLarge, 0x7fffffff));
+          return withBytes(bytes, (p) => open(p, bytes.length));
+        },
         emptyDocument: () => call('pc_schedule_new'),
         compute: (doc) => checked(json('pc_schedule_compute', doc)),
         save: (doc) => checked(json('pc_schedule_save', doc)).text,

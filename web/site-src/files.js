@@ -29,8 +29,13 @@ export async function pickAndRead(fallbackInput) {
   });
 }
 
+// The largest schedule file the core reads; a larger one is not read into memory at all (the core
+// gives its message from the size alone).
+const MAX_BYTES = 256 * 1024 * 1024;
+
 // The file's bytes as they are: the core judges its encoding and gives the desktop's message.
 export async function readBytes(file) {
+  if (file.size > MAX_BYTES) return { tooLarge: file.size };
   return new Uint8Array(await file.arrayBuffer());
 }
 
