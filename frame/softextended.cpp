@@ -560,6 +560,18 @@ Big Times(const Big& a, U128 m) {
     return r;
 }
 
+// v / D with the remainder, in 64-bit steps: a 128-bit division is a slow library call, the more so
+// on 32-bit WebAssembly.
+template <uint32_t D>
+U128 DivMod(U128 v, uint32_t* rem) {
+    const uint64_t hi = static_cast<uint64_t>(v >> 64), lo = static_cast<uint64_t>(v);
+    const uint64_t qh = hi / D;
+    const uint64_t x = ((hi % D) << 32) | (lo >> 32);
+    const uint64_t y = ((x % D) << 32) | (lo & 0xffffffffu);
+    *rem = static_cast<uint32_t>(y % D);
+    return (static_cast<U128>(qh) << 64) | ((x / D) << 32) | (y / D);
+}
+
 // Compares 2a with b.
 int CompareTwice(const Big& a, const Big& b) {
     const auto limb = [&](int i) {
@@ -742,8 +754,8 @@ Rounded RoundToDigits(uint64_t sig, int e, int count) {
             continue;
         }
         if (r.q >= high) {  // one digit too many: the last one joins the remainder
-            const int last = static_cast<int>(r.q % 10);
-            r.q /= 10;
+            uint32_t last;
+            r.q = DivMod<10>(r.q, &last);
             r.half = last > 5 ? 1 : last < 5 ? -1 : (r.exact ? 0 : 1);
             ++k;
         }
@@ -773,7 +785,11 @@ uint32_t Log10Pow5(int e) {
 
 int Pow5Factor(U128 v) {
     int count = 0;
-    for (; v != 0 && v % 5 == 0; v /= 5) ++count;
+    for (uint32_t rem = 0; v != 0; ++count) {
+        const U128 next = DivMod<5>(v, &rem);
+        if (rem != 0) break;
+        v = next;
+    }
     return count;
 }
 bool MultipleOfPowerOf5(U128 v, uint32_t p) {
@@ -806,7 +822,9 @@ Shortest ShortestDigits(uint16_t exponent, uint64_t sig) {
         vp = scaled(mp);
         vm = scaled(mm);
         if (q <= 55) {
-            if (mv % 5 == 0) {
+            uint32_t mv5;
+            DivMod<5>(mv, &mv5);
+            if (mv5 == 0) {
                 vrIsTrailingZeros = MultipleOfPowerOf5(mv, q - 1);
             } else if (acceptBounds) {
                 vmIsTrailingZeros = MultipleOfPowerOf5(mm, q);
@@ -838,24 +856,28 @@ Shortest ShortestDigits(uint16_t exponent, uint64_t sig) {
     }
     int removed = 0;
     int lastRemovedDigit = 0;
-    while (vp / 10 > vm / 10) {
-        vmIsTrailingZeros &= vm % 10 == 0;
+    for (;;) {
+        uint32_t vpDigit, vmDigit, vrDigit;
+        const U128 vpNext = DivMod<10>(vp, &vpDigit), vmNext = DivMod<10>(vm, &vmDigit);
+        if (vpNext <= vmNext) break;
+        vmIsTrailingZeros &= vmDigit == 0;
         vrIsTrailingZeros &= lastRemovedDigit == 0;
-        lastRemovedDigit = static_cast<int>(vr % 10);
-        vr /= 10;
-        vp /= 10;
-        vm /= 10;
+        vr = DivMod<10>(vr, &vrDigit);
+        lastRemovedDigit = static_cast<int>(vrDigit);
+        vp = vpNext;
+        vm = vmNext;
         ++removed;
     }
-    if (vmIsTrailingZeros) {
-        while (vm % 10 == 0) {
-            vrIsTrailingZeros &= lastRemovedDigit == 0;
-            lastRemovedDigit = static_cast<int>(vr % 10);
-            vr /= 10;
-            vp /= 10;
-            vm /= 10;
-            ++removed;
-        }
+    while (vmIsTrailingZeros) {
+        uint32_t vmDigit, vpDigit, vrDigit;
+        const U128 vmNext = DivMod<10>(vm, &vmDigit);
+        if (vmDigit != 0) break;
+        vrIsTrailingZeros &= lastRemovedDigit == 0;
+        vr = DivMod<10>(vr, &vrDigit);
+        lastRemovedDigit = static_cast<int>(vrDigit);
+        vp = DivMod<10>(vp, &vpDigit);
+        vm = vmNext;
+        ++removed;
     }
     if (vrIsTrailingZeros && lastRemovedDigit == 5 && vr % 2 == 0) lastRemovedDigit = 4;  // ties to even
     const bool up = (vr == vm && (!acceptBounds || !vmIsTrailingZeros)) || lastRemovedDigit >= 5;
@@ -864,7 +886,7 @@ Shortest ShortestDigits(uint16_t exponent, uint64_t sig) {
 
 int DecimalLength(U128 v) {
     int n = 1;
-    for (; v >= 10; v /= 10) ++n;
+    for (uint32_t digit; v >= 10; v = DivMod<10>(v, &digit)) ++n;
     return n;
 }
 
@@ -872,8 +894,9 @@ int DecimalLength(U128 v) {
 char* WriteDigits(U128 v, char* out) {
     const int len = DecimalLength(v);
     for (int i = len - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + static_cast<int>(v % 10));
-        v /= 10;
+        uint32_t digit;
+        v = DivMod<10>(v, &digit);
+        out[i] = static_cast<char>('0' + digit);
     }
     return out + len;
 }
