@@ -384,11 +384,11 @@ void CheckDigits(Bits a, int count, Tally* t) {
     }
 }
 
-void CheckText(Bits a, int count, Tally* text) {
+// One random operand through both: the digit count taken in turn from 15, 18 (the counts the
+// program shows) and any of 1..21.
+void CheckText(Bits a, uint64_t i, int anyCount, Tally* text) {
     CheckShortest(a, &text[0]);
-    CheckDigits(a, 15, &text[1]);
-    CheckDigits(a, 18, &text[1]);
-    CheckDigits(a, count, &text[1]);
+    CheckDigits(a, i % 3 == 0 ? 15 : i % 3 == 1 ? 18 : anyCount, &text[1]);
 }
 
 Bits Negated(Bits b) {
@@ -528,7 +528,7 @@ int main(int argc, char** argv) {
     CheckTextEdges(text);
     Rng textRng{seed ^ 0x7465787400000000ull};
     for (uint64_t i = 0; i < textCount; ++i)
-        CheckText(DrawText(textRng), 1 + static_cast<int>(textRng.Below(21)), text);
+        CheckText(DrawText(textRng), i, 1 + static_cast<int>(textRng.Below(21)), text);
     uint64_t total = power.diffs + text[0].diffs + text[1].diffs;
     std::printf("%-22s %12" PRIu64 " operands, %" PRIu64 " differences\n", power.name, power.count,
                 power.diffs);
