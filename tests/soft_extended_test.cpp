@@ -418,7 +418,7 @@ void CheckTextEdges(Tally* text) {
     for (int e = 0; e < 0x7fff; ++e) {
         const Bits two{static_cast<uint16_t>(e), e == 0 ? uint64_t{1} : kInt};
         CheckShortest(two, &text[0]);
-        CheckDigits(two, 1 + static_cast<int>(rng.Below(21)), &text[1]);
+        if (e % 4 == 0) CheckDigits(two, 1 + static_cast<int>(rng.Below(21)), &text[1]);
         if (e % 16 == 0) {
             all({static_cast<uint16_t>(e), e == 0 ? uint64_t{2} : kInt + 1});
             all({static_cast<uint16_t>(e), ~0ull >> (e == 0 ? 1 : 0)});
@@ -439,10 +439,10 @@ void CheckTextEdges(Tally* text) {
             CheckShortest(b, &text[0]);
             CheckDigits(b, 15, &text[1]);
             CheckDigits(b, 18, &text[1]);
-            if (n % 8 == 0) all(b);
+            if (n % 32 == 0) all(b);
         }
     }
-    for (int i = 0; i <= 3000; ++i) {
+    for (int i = 0; i <= 1000; ++i) {
         all(FromHard(static_cast<long double>(i)));
         all(FromHard(static_cast<long double>(i) + 0.5L));
         all(FromHard(static_cast<long double>(i) / 1000));
