@@ -66,8 +66,11 @@ namespace {
 // quotient may still be in range.
 Extended Scaled(Extended value, long scale) {
     constexpr int kLargestPower = 4900;  // 10^4900 is still finite in extended precision
+    // 10^4900 correctly rounded: the compiler's own value of powl(10, 4900), one unit above the
+    // library's, written out so that every build divides by the same bits.
+    const Extended kTenTo4900 = 0xa.e9204275937a4c1p+16274_x;
     if (scale < -kLargestPower)
-        return value / PowerOfTen(kLargestPower) / PowerOfTen(static_cast<int>(-scale - kLargestPower));
+        return value / kTenTo4900 / PowerOfTen(static_cast<int>(-scale - kLargestPower));
     if (scale < 0) return value / PowerOfTen(static_cast<int>(-scale));
     if (scale > 0) return value * PowerOfTen(static_cast<int>(scale));
     return value;

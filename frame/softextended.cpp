@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace paintcalc {
 namespace {
@@ -452,6 +453,544 @@ bool operator<(SoftExtended a, SoftExtended b) {
 bool operator<=(SoftExtended a, SoftExtended b) {
     const Parts pa = PartsOf(a), pb = PartsOf(b);
     return !Unordered(pa, pb) && CompareOrdered(pa, pb) <= 0;
+}
+
+}  // namespace paintcalc
+
+// Decimal text. Both conversions work on exact integers: the value sig * 2^e scaled by powers of ten
+// into a quotient of a few digits, with the remainder deciding the rounding.
+namespace paintcalc {
+namespace {
+
+// A non-negative integer in 32-bit limbs, least significant first, big enough for the scaled
+// values of the whole range (below 2^11800).
+struct Big {
+    static constexpr int kCapacity = 400;
+    int n = 0;  // limbs in use; the top one is nonzero
+    uint32_t d[kCapacity];
+
+    void Set(U128 v) {
+        n = 0;
+        for (; v != 0; v >>= 32) d[n++] = static_cast<uint32_t>(v);
+    }
+    void Trim() {
+        while (n > 0 && d[n - 1] == 0) --n;
+    }
+    void MulSmall(uint32_t m) {
+        uint64_t carry = 0;
+        for (int i = 0; i < n; ++i) {
+            const uint64_t t = static_cast<uint64_t>(d[i]) * m + carry;
+            d[i] = static_cast<uint32_t>(t);
+            carry = t >> 32;
+        }
+        if (carry != 0) d[n++] = static_cast<uint32_t>(carry);
+    }
+    void MulPow5(int e) {
+        static constexpr uint32_t kPow5[14] = {1,       5,        25,        125,       625,
+                                               3125,    15625,    78125,     390625,    1953125,
+                                               9765625, 48828125, 244140625, 1220703125};
+        for (; e >= 13; e -= 13) MulSmall(kPow5[13]);
+        if (e > 0) MulSmall(kPow5[e]);
+    }
+    void ShiftLeft(int s) {
+        if (n == 0 || s == 0) return;
+        const int words = s / 32, bits = s % 32;
+        if (bits == 0) {
+            for (int i = n - 1; i >= 0; --i) d[i + words] = d[i];
+            d[n + words] = 0;
+        } else {
+            d[n + words] = d[n - 1] >> (32 - bits);
+            for (int i = n - 1; i > 0; --i) d[i + words] = (d[i] << bits) | (d[i - 1] >> (32 - bits));
+            d[words] = d[0] << bits;
+        }
+        for (int i = 0; i < words; ++i) d[i] = 0;
+        n += words + 1;
+        Trim();
+    }
+    // The bits from `s` up (the callers' quotients fit in 128 bits).
+    U128 BitsFrom(int s) const {
+        const int words = s / 32, bits = s % 32;
+        const auto limb = [&](int i) { return i < n ? static_cast<U128>(d[i]) : U128{0}; };
+        U128 r = 0;
+        for (int i = 3; i >= 0; --i) r = (r << 32) | limb(words + i);
+        if (bits != 0) r = (r >> bits) | (limb(words + 4) << (128 - bits));
+        return r;
+    }
+    // Whether any bit below `s` is set.
+    bool AnyBelow(int s) const {
+        const int words = s / 32, bits = s % 32;
+        for (int i = 0; i < words && i < n; ++i)
+            if (d[i] != 0) return true;
+        return bits != 0 && words < n && (d[words] & ((1u << bits) - 1)) != 0;
+    }
+    bool Bit(int s) const {
+        const int word = s / 32;
+        return word < n && ((d[word] >> (s % 32)) & 1u) != 0;
+    }
+};
+
+int Compare(const Big& a, const Big& b) {
+    if (a.n != b.n) return a.n < b.n ? -1 : 1;
+    for (int i = a.n - 1; i >= 0; --i)
+        if (a.d[i] != b.d[i]) return a.d[i] < b.d[i] ? -1 : 1;
+    return 0;
+}
+
+// a * m for m below 2^96.
+Big Times(const Big& a, U128 m) {
+    Big r;
+    r.n = a.n + 4;
+    std::fill(r.d, r.d + r.n, 0u);
+    for (int j = 0; j < 3; ++j) {
+        const uint64_t mj = static_cast<uint32_t>(m >> (32 * j));
+        if (mj == 0) continue;
+        uint64_t carry = 0;
+        for (int i = 0; i < a.n; ++i) {
+            const uint64_t t = a.d[i] * mj + r.d[i + j] + carry;
+            r.d[i + j] = static_cast<uint32_t>(t);
+            carry = t >> 32;
+        }
+        for (int i = a.n + j; carry != 0; ++i) {
+            const uint64_t t = r.d[i] + carry;
+            r.d[i] = static_cast<uint32_t>(t);
+            carry = t >> 32;
+        }
+    }
+    r.Trim();
+    return r;
+}
+
+// v / D with the remainder, in 64-bit steps: a 128-bit division is a slow library call, the more so
+// on 32-bit WebAssembly.
+template <uint32_t D>
+U128 DivMod(U128 v, uint32_t* rem) {
+    const uint64_t hi = static_cast<uint64_t>(v >> 64), lo = static_cast<uint64_t>(v);
+    const uint64_t qh = hi / D;
+    const uint64_t x = ((hi % D) << 32) | (lo >> 32);
+    const uint64_t y = ((x % D) << 32) | (lo & 0xffffffffu);
+    *rem = static_cast<uint32_t>(y % D);
+    return (static_cast<U128>(qh) << 64) | ((x / D) << 32) | (y / D);
+}
+
+// Compares 2a with b.
+int CompareTwice(const Big& a, const Big& b) {
+    const auto limb = [&](int i) {
+        const uint32_t lowPart = i > 0 && i - 1 < a.n ? a.d[i - 1] >> 31 : 0u;
+        return (i < a.n ? a.d[i] << 1 : 0u) | lowPart;
+    };
+    const int top = std::max(a.n + 1, b.n);
+    for (int i = top - 1; i >= 0; --i) {
+        const uint32_t x = limb(i), y = i < b.n ? b.d[i] : 0u;
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+int LeadingZeros32(uint32_t v) {
+    return v == 0 ? 32 : __builtin_clz(v);
+}
+
+// floor(u / v) for a quotient below 2^128 (long division on 32-bit digits); `rem` gets u mod v.
+U128 Divide(const Big& u, const Big& v, Big& rem) {
+    if (Compare(u, v) < 0) {
+        rem = u;
+        return 0;
+    }
+    const int n = v.n, m = u.n;
+    if (n == 1) {
+        uint64_t r = 0;
+        U128 q = 0;
+        for (int i = m - 1; i >= 0; --i) {
+            const uint64_t cur = (r << 32) | u.d[i];
+            q = (q << 32) | (cur / v.d[0]);
+            r = cur % v.d[0];
+        }
+        rem.Set(r);
+        return q;
+    }
+    // Normalised so that the divisor's top limb has its top bit set.
+    const int s = LeadingZeros32(v.d[n - 1]);
+    Big vn, un;
+    for (int i = n - 1; i > 0; --i)
+        vn.d[i] = (v.d[i] << s) | static_cast<uint32_t>(static_cast<uint64_t>(v.d[i - 1]) >> (32 - s));
+    vn.d[0] = v.d[0] << s;
+    un.d[m] = static_cast<uint32_t>(static_cast<uint64_t>(u.d[m - 1]) >> (32 - s));
+    for (int i = m - 1; i > 0; --i)
+        un.d[i] = (u.d[i] << s) | static_cast<uint32_t>(static_cast<uint64_t>(u.d[i - 1]) >> (32 - s));
+    un.d[0] = u.d[0] << s;
+    constexpr uint64_t kBase = 1ull << 32;
+    U128 q = 0;
+    for (int j = m - n; j >= 0; --j) {
+        const uint64_t num = (static_cast<uint64_t>(un.d[j + n]) << 32) | un.d[j + n - 1];
+        uint64_t qhat = num / vn.d[n - 1];
+        uint64_t rhat = num % vn.d[n - 1];
+        while (qhat >= kBase || qhat * vn.d[n - 2] > ((rhat << 32) | un.d[j + n - 2])) {
+            --qhat;
+            rhat += vn.d[n - 1];
+            if (rhat >= kBase) break;
+        }
+        // un[j .. j+n] -= qhat * vn, with the borrow carried as an unsigned amount.
+        uint64_t carry = 0, borrow = 0;
+        for (int i = 0; i < n; ++i) {
+            const uint64_t p = qhat * vn.d[i] + carry;
+            carry = p >> 32;
+            const uint64_t sub = static_cast<uint64_t>(static_cast<uint32_t>(p)) + borrow;
+            const uint64_t cur = un.d[i + j];
+            un.d[i + j] = static_cast<uint32_t>(cur - sub);
+            borrow = cur < sub ? 1 : 0;
+        }
+        const uint64_t sub = carry + borrow;
+        const uint64_t cur = un.d[j + n];
+        un.d[j + n] = static_cast<uint32_t>(cur - sub);
+        if (cur < sub) {  // qhat was one too large: add the divisor back
+            --qhat;
+            uint64_t c = 0;
+            for (int i = 0; i < n; ++i) {
+                const uint64_t t = static_cast<uint64_t>(un.d[i + j]) + vn.d[i] + c;
+                un.d[i + j] = static_cast<uint32_t>(t);
+                c = t >> 32;
+            }
+            un.d[j + n] = static_cast<uint32_t>(un.d[j + n] + c);
+        }
+        q = (q << 32) | qhat;
+    }
+    for (int i = 0; i < n; ++i)
+        rem.d[i] = (un.d[i] >> s) | static_cast<uint32_t>(static_cast<uint64_t>(un.d[i + 1]) << (32 - s));
+    rem.n = n;
+    rem.Trim();
+    return q;
+}
+
+// 5^n for 0 <= n <= 4991, from a table of every 26th power made on first use (about 140 kB).
+void SetPow5(Big& r, int n) {
+    constexpr int kStep = 26, kEntries = 192;
+    struct Table {
+        std::vector<uint32_t> limbs;
+        int start[kEntries + 1];
+        Table() {
+            Big b;
+            b.Set(1);
+            for (int j = 0; j < kEntries; ++j) {
+                start[j] = static_cast<int>(limbs.size());
+                limbs.insert(limbs.end(), b.d, b.d + b.n);
+                b.MulPow5(kStep);
+            }
+            start[kEntries] = static_cast<int>(limbs.size());
+        }
+    };
+    static const Table table;
+    const int j = n / kStep;
+    r.n = table.start[j + 1] - table.start[j];
+    std::copy(table.limbs.begin() + table.start[j], table.limbs.begin() + table.start[j + 1], r.d);
+    r.MulPow5(n % kStep);
+}
+
+// floor(num / (5^a * 2^b)), with where the remainder lies against half the divisor (-1 below, 0 at,
+// +1 above) and whether it is zero.
+struct Quotient {
+    U128 q;
+    int half;
+    bool exact;
+};
+
+Quotient DivideByPowers(const Big& num, int a, int b) {
+    if (a == 0) {
+        const bool rest = b > 1 && num.AnyBelow(b - 1);
+        const bool halfBit = b > 0 && num.Bit(b - 1);
+        return {num.BitsFrom(b), halfBit ? (rest ? 1 : 0) : -1, !halfBit && !rest};
+    }
+    Big den;
+    SetPow5(den, a);
+    den.ShiftLeft(b);
+    Big rem;
+    const U128 q = Divide(num, den, rem);
+    return {q, CompareTwice(rem, den), rem.n == 0};
+}
+
+U128 PowerOfTen128(int n) {
+    U128 r = 1;
+    for (int i = 0; i < n; ++i) r *= 10;
+    return r;
+}
+
+// floor(e * log10(2)) for |e| < 2^20.
+int FloorLog10Pow2(int e) {
+    constexpr int64_t kLog10Two40 = 330985980541;  // log10(2) * 2^40, rounded down
+    const int64_t scaled = static_cast<int64_t>(e < 0 ? -e : e) * kLog10Two40;
+    if (e >= 0) return static_cast<int>(scaled >> 40);
+    return -static_cast<int>((scaled + (int64_t{1} << 40) - 1) >> 40);
+}
+
+struct Rounded {
+    U128 digits;
+    int exp10;
+};
+
+// The finite nonzero value sig * 2^e (sig != 0) to `count` significant digits, nearest even.
+Rounded RoundToDigits(uint64_t sig, int e, int count) {
+    const int bitLength = 64 - LeadingZeros(sig) + e;  // the value lies in [2^(bitLength-1), 2^bitLength)
+    int k = FloorLog10Pow2(bitLength - 1);             // the decimal exponent or one below it
+    const U128 low = PowerOfTen128(count - 1), high = low * 10;
+    for (;;) {
+        const int p = count - 1 - k;  // value * 10^p = sig * 5^p * 2^(e + p)
+        Big num;
+        int a = 0, b = 0;
+        if (p >= 0) {
+            Big pow5;
+            SetPow5(pow5, p);
+            num = Times(pow5, sig);
+        } else {
+            num.Set(sig);
+            a = -p;
+        }
+        if (e + p >= 0) {
+            num.ShiftLeft(e + p);
+        } else {
+            b = -(e + p);
+        }
+        Quotient r = DivideByPowers(num, a, b);
+        if (r.q < low) {
+            --k;
+            continue;
+        }
+        if (r.q >= high) {  // one digit too many: the last one joins the remainder
+            uint32_t last;
+            r.q = DivMod<10>(r.q, &last);
+            r.half = last > 5 ? 1 : last < 5 ? -1 : (r.exact ? 0 : 1);
+            ++k;
+        }
+        if (r.half > 0 || (r.half == 0 && (r.q & 1) != 0)) ++r.q;
+        if (r.q == high) {
+            r.q = low;
+            ++k;
+        }
+        return {r.q, k};
+    }
+}
+
+// The shortest digits that read back as the value, as the library's shortest conversion (Ryu's
+// generic 128-bit variant) finds them, its rules for the interval's ends and for ties included: the
+// scaled bounds are exact here, the flags follow its tests.
+struct Shortest {
+    U128 digits;
+    int exp10;  // of the last digit
+};
+
+uint32_t Log10Pow2(int e) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(e) * 169464822037455ull) >> 49);
+}
+uint32_t Log10Pow5(int e) {
+    return static_cast<uint32_t>((static_cast<uint64_t>(e) * 196742565691928ull) >> 48);
+}
+
+int Pow5Factor(U128 v) {
+    int count = 0;
+    for (uint32_t rem = 0; v != 0; ++count) {
+        const U128 next = DivMod<5>(v, &rem);
+        if (rem != 0) break;
+        v = next;
+    }
+    return count;
+}
+bool MultipleOfPowerOf5(U128 v, uint32_t p) {
+    return static_cast<uint32_t>(Pow5Factor(v)) >= p;
+}
+bool MultipleOfPowerOf2(U128 v, uint32_t p) {
+    return p >= 128 ? v == 0 : (v & ((static_cast<U128>(1) << p) - 1)) == 0;
+}
+
+Shortest ShortestDigits(uint16_t exponent, uint64_t sig) {
+    const int e2 = (exponent == 0 ? 1 : exponent) - kBias - 63 - 2;
+    const U128 mv = static_cast<U128>(sig) * 4;
+    const bool acceptBounds = (sig & 1) == 0;
+    const uint32_t mmShift = (sig != kIntBit || exponent == 0) ? 1 : 0;
+    const U128 mp = mv + 2, mm = mv - 1 - mmShift;
+    U128 vr, vp, vm;
+    int e10;
+    bool vmIsTrailingZeros = false, vrIsTrailingZeros = false;
+    if (e2 >= 0) {
+        const uint32_t q = Log10Pow2(e2) - (e2 > 3 ? 1 : 0);
+        e10 = static_cast<int>(q);
+        // m * 2^e2 / 10^q = m * 2^(e2 - q) / 5^q
+        const auto scaled = [&](U128 m) {
+            Big num;
+            num.Set(m);
+            num.ShiftLeft(e2 - static_cast<int>(q));
+            return DivideByPowers(num, static_cast<int>(q), 0).q;
+        };
+        vr = scaled(mv);
+        vp = scaled(mp);
+        vm = scaled(mm);
+        if (q <= 55) {
+            uint32_t mv5;
+            DivMod<5>(mv, &mv5);
+            if (mv5 == 0) {
+                vrIsTrailingZeros = MultipleOfPowerOf5(mv, q - 1);
+            } else if (acceptBounds) {
+                vmIsTrailingZeros = MultipleOfPowerOf5(mm, q);
+            } else {
+                vp -= MultipleOfPowerOf5(mp, q) ? 1 : 0;
+            }
+        }
+    } else {
+        const uint32_t q = Log10Pow5(-e2) - (-e2 > 1 ? 1 : 0);
+        e10 = static_cast<int>(q) + e2;
+        // m * 2^e2 / 10^(q + e2) = m * 5^(-e2 - q) / 2^q
+        const int i = -e2 - static_cast<int>(q);
+        Big pow5;
+        SetPow5(pow5, i);
+        const auto scaled = [&](U128 m) { return DivideByPowers(Times(pow5, m), 0, static_cast<int>(q)).q; };
+        vr = scaled(mv);
+        vp = scaled(mp);
+        vm = scaled(mm);
+        if (q <= 1) {
+            vrIsTrailingZeros = true;
+            if (acceptBounds) {
+                vmIsTrailingZeros = mmShift == 1;
+            } else {
+                --vp;
+            }
+        } else if (q < 127) {
+            vrIsTrailingZeros = MultipleOfPowerOf2(mv, q - 1);
+        }
+    }
+    int removed = 0;
+    int lastRemovedDigit = 0;
+    for (;;) {
+        uint32_t vpDigit, vmDigit, vrDigit;
+        const U128 vpNext = DivMod<10>(vp, &vpDigit), vmNext = DivMod<10>(vm, &vmDigit);
+        if (vpNext <= vmNext) break;
+        vmIsTrailingZeros &= vmDigit == 0;
+        vrIsTrailingZeros &= lastRemovedDigit == 0;
+        vr = DivMod<10>(vr, &vrDigit);
+        lastRemovedDigit = static_cast<int>(vrDigit);
+        vp = vpNext;
+        vm = vmNext;
+        ++removed;
+    }
+    while (vmIsTrailingZeros) {
+        uint32_t vmDigit, vpDigit, vrDigit;
+        const U128 vmNext = DivMod<10>(vm, &vmDigit);
+        if (vmDigit != 0) break;
+        vrIsTrailingZeros &= lastRemovedDigit == 0;
+        vr = DivMod<10>(vr, &vrDigit);
+        lastRemovedDigit = static_cast<int>(vrDigit);
+        vp = DivMod<10>(vp, &vpDigit);
+        vm = vmNext;
+        ++removed;
+    }
+    if (vrIsTrailingZeros && lastRemovedDigit == 5 && vr % 2 == 0) lastRemovedDigit = 4;  // ties to even
+    const bool up = (vr == vm && (!acceptBounds || !vmIsTrailingZeros)) || lastRemovedDigit >= 5;
+    return {vr + (up ? 1 : 0), e10 + removed};
+}
+
+int DecimalLength(U128 v) {
+    int n = 1;
+    for (uint32_t digit; v >= 10; v = DivMod<10>(v, &digit)) ++n;
+    return n;
+}
+
+// Writes v's decimal digits, returns the end.
+char* WriteDigits(U128 v, char* out) {
+    const int len = DecimalLength(v);
+    for (int i = len - 1; i >= 0; --i) {
+        uint32_t digit;
+        v = DivMod<10>(v, &digit);
+        out[i] = static_cast<char>('0' + digit);
+    }
+    return out + len;
+}
+
+// The unbiased power of two of the significand's unit: the value is sig * 2^UnitExponent.
+int UnitExponent(uint16_t exponent) {
+    return (exponent == 0 ? 1 : exponent) - kBias - 63;
+}
+
+// The significand the C library's printf reads: with exponent 0 it drops the integer bit of a
+// pseudo-subnormal, unless nothing else is set (that one it reads whole, as 2^-16382).
+uint64_t PrintedSignificand(uint16_t exponent, uint64_t sig) {
+    return exponent == 0 && sig != kIntBit ? sig & ~kIntBit : sig;
+}
+
+}  // namespace
+
+SoftExtended::Decimal SoftExtended::RoundedDecimal(int count) const {
+    const uint64_t sig = PrintedSignificand(Exponent(), sig_);
+    if (!IsFinite() || sig == 0) return {0, 0};
+    const Rounded r = RoundToDigits(sig, UnitExponent(Exponent()), count);
+    return {static_cast<uint64_t>(r.digits), r.exp10};
+}
+
+int SoftExtended::RoundedDigits(int count, char* out) const {
+    const uint64_t sig = PrintedSignificand(Exponent(), sig_);
+    if (!IsFinite() || sig == 0) {
+        std::memset(out, '0', static_cast<size_t>(count));
+        return 0;
+    }
+    const Rounded r = RoundToDigits(sig, UnitExponent(Exponent()), count);
+    WriteDigits(r.digits, out);
+    return r.exp10;
+}
+
+int SoftExtended::ToChars(char* out) const {
+    char* p = out;
+    if (IsNaN() || IsInf()) {
+        if (Sign()) *p++ = '-';
+        std::memcpy(p, IsNaN() ? "nan" : "inf", 3);
+        return static_cast<int>(p + 3 - out);
+    }
+    if (Sign()) *p++ = '-';
+    if (sig_ == 0) {
+        *p++ = '0';
+        return static_cast<int>(p - out);
+    }
+    const Shortest s = ShortestDigits(Exponent(), sig_);
+    const int length = DecimalLength(s.digits);
+    // Fixed notation where it is no longer than scientific.
+    const int lower = length == 1 ? -3 : -(length + 3), upper = length == 1 ? 4 : 5;
+    if (s.exp10 >= lower && s.exp10 <= upper) {
+        if (s.exp10 >= 0) {
+            // A whole number, written as printf's "%.0Lf" does: its exact value.
+            const int e = UnitExponent(Exponent());
+            const U128 whole = e >= 0 ? static_cast<U128>(sig_) << e : static_cast<U128>(sig_ >> -e);
+            p = WriteDigits(whole, p);
+        } else if (length <= -s.exp10) {
+            *p++ = '0';
+            *p++ = '.';
+            for (int i = 0; i < -s.exp10 - length; ++i) *p++ = '0';
+            p = WriteDigits(s.digits, p);
+        } else {
+            char digits[40];
+            WriteDigits(s.digits, digits);
+            const int point = length + s.exp10;
+            std::memcpy(p, digits, static_cast<size_t>(point));
+            p += point;
+            *p++ = '.';
+            std::memcpy(p, digits + point, static_cast<size_t>(length - point));
+            p += length - point;
+        }
+        return static_cast<int>(p - out);
+    }
+    char digits[40];
+    WriteDigits(s.digits, digits);
+    *p++ = digits[0];
+    if (length > 1) {
+        *p++ = '.';
+        std::memcpy(p, digits + 1, static_cast<size_t>(length - 1));
+        p += length - 1;
+    }
+    *p++ = 'e';
+    int exp = s.exp10 + length - 1;
+    *p++ = exp < 0 ? '-' : '+';
+    if (exp < 0) exp = -exp;
+    if (exp < 10) *p++ = '0';
+    p = WriteDigits(static_cast<U128>(exp), p);
+    return static_cast<int>(p - out);
+}
+
+std::string SoftExtended::ToString() const {
+    char buf[kMaxChars];
+    return std::string(buf, static_cast<size_t>(ToChars(buf)));
 }
 
 }  // namespace paintcalc

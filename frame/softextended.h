@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace paintcalc {
 
@@ -34,6 +35,27 @@ class SoftExtended {
     // Truncated toward zero, like the compiler's conversion; NaN, infinities and values out of range
     // give INT64_MIN (the integer indefinite).
     int64_t ToInt64() const;
+
+    // Decimal text, digit for digit as libstdc++'s std::to_chars gives it for the hardware long double.
+    struct Decimal {
+        uint64_t digits;  // exactly `count` digits: 10^(count - 1) <= digits < 10^count
+        int exp10;        // the decimal exponent of the first digit
+    };
+    // |v| rounded to `count` (1..19) significant digits, to nearest with ties to even, as
+    // to_chars(first, last, v, chars_format::scientific, count - 1) shows them. Zero, NaN and the
+    // infinities give {0, 0}.
+    Decimal RoundedDecimal(int count) const;
+    // The same for count 1..21 as text: writes `count` ASCII digits to `out` (no terminator) and
+    // returns the decimal exponent of the first; zero, NaN and the infinities write zeros and give 0.
+    int RoundedDigits(int count, char* out) const;
+
+    // The most characters ToChars writes.
+    static constexpr int kMaxChars = 32;
+    // The shortest text that reads back as this value, in to_chars(first, last, v)'s notation:
+    // "0.001", "123.5", "1e+20", "-2.5e-07", "inf", "-nan". Writes at most kMaxChars characters
+    // (no terminator) and returns how many.
+    int ToChars(char* out) const;
+    std::string ToString() const;
 
     bool Sign() const { return (signExp_ & 0x8000u) != 0; }
     uint16_t Exponent() const { return signExp_ & 0x7fffu; }

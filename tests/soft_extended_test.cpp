@@ -1,6 +1,10 @@
 // The software extended type against the hardware long double, bit for bit: every operation over
 // edge operands (all pairs) and random operands drawn to reach rounding, overflow, underflow,
-// cancellation and the special patterns. Usage: soft_extended_test [operands per operation] [seed]
+// cancellation and the special patterns; the decimal text (the shortest round-trip form and the
+// correctly rounded digits) against the library's std::to_chars over edge values and random ones.
+// Usage: soft_extended_test [operands per operation] [seed] [operands per text conversion]
+// (the last defaults to a tenth of the first).
+#include <charconv>
 #include <cinttypes>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +13,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "../frame/softextended.h"
@@ -332,11 +338,156 @@ double DrawDouble(Rng& rng) {
     return d;
 }
 
+// The shortest text: SoftExtended::ToChars against to_chars(first, last, v).
+void CheckShortest(Bits a, Tally* t) {
+    ++t->count;
+    char hard[64], soft[SoftExtended::kMaxChars];
+    const auto res = std::to_chars(hard, hard + sizeof hard, ToHard(a));
+    const int n = ToSoft(a).ToChars(soft);
+    if (res.ec != std::errc{} || res.ptr - hard != n ||
+        std::memcmp(hard, soft, static_cast<size_t>(n)) != 0) {
+        char x[40], line[200];
+        std::snprintf(line, sizeof line, "%s: hardware %.*s, software %.*s", Show(a, x),
+                      static_cast<int>(res.ptr - hard), hard, n, soft);
+        t->Diff(line);
+    }
+}
+
+// `count` correctly rounded digits: SoftExtended::RoundedDigits (and RoundedDecimal up to 19 digits)
+// against to_chars(first, last, v, chars_format::scientific, count - 1) of finite values.
+void CheckDigits(Bits a, int count, Tally* t) {
+    const long double h = ToHard(a);
+    if (!std::isfinite(h)) return;
+    ++t->count;
+    char hard[64];
+    const auto res = std::to_chars(hard, hard + sizeof hard, h, std::chars_format::scientific, count - 1);
+    std::string digits;
+    const char* p = hard;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits += *p;
+    int exp10 = 0;
+    if (p < res.ptr) std::from_chars(p + (p[1] == '+' ? 2 : 1), res.ptr, exp10);
+    char soft[32];
+    const SoftExtended s = ToSoft(a);
+    const int softExp = s.RoundedDigits(count, soft);
+    bool same = res.ec == std::errc{} && digits.size() == static_cast<size_t>(count) &&
+                std::memcmp(digits.data(), soft, static_cast<size_t>(count)) == 0 && exp10 == softExp;
+    if (count <= 19) {
+        const SoftExtended::Decimal d = s.RoundedDecimal(count);
+        same = same && std::to_string(d.digits) == (d.digits == 0 ? "0" : digits) && d.exp10 == exp10;
+    }
+    if (!same) {
+        char x[40], line[240];
+        std::snprintf(line, sizeof line, "%s to %d digits: hardware %.*s, software %.*se%d", Show(a, x),
+                      count, static_cast<int>(res.ptr - hard), hard, count, soft, softExp);
+        t->Diff(line);
+    }
+}
+
+// One random operand through both: the digit count taken in turn from 15, 18 (the counts the
+// program shows) and any of 1..21.
+void CheckText(Bits a, uint64_t i, int anyCount, Tally* text) {
+    CheckShortest(a, &text[0]);
+    CheckDigits(a, i % 3 == 0 ? 15 : i % 3 == 1 ? 18 : anyCount, &text[1]);
+}
+
+Bits Negated(Bits b) {
+    return {static_cast<uint16_t>(b.se ^ 0x8000), b.sig};
+}
+
+// The edge values of the text: every power of two, the long doubles nearest every power of ten and
+// their neighbours, subnormals, integers and halves, exact decimal ties at every digit count, and
+// values where the library's shortest form is not the nearest of its length.
+void CheckTextEdges(Tally* text) {
+    const auto all = [&](Bits b) {
+        for (int count = 1; count <= 21; ++count) CheckDigits(b, count, &text[1]);
+        CheckShortest(b, &text[0]);
+        CheckShortest(Negated(b), &text[0]);
+    };
+    for (Bits b : Edges()) all(b);
+    for (Bits b : std::initializer_list<Bits>{
+             {0x4054, 0x8db2de52f0c7b480ull},  // shortest 4.2825805738323539394e+25, the nearest ends in 5
+             {0x4055, 0xbbfd000000000000ull},  // shortest 1.13631943494050837954e+26, likewise
+             {1, kInt + 1},                    // just above the smallest normal
+             {0, 1},
+             {0, 3},
+             {0, 0x8000000000000001ull}}) {
+        all(b);
+    }
+    Rng rng{77};
+    for (int e = 0; e < 0x7fff; ++e) {
+        const Bits two{static_cast<uint16_t>(e), e == 0 ? uint64_t{1} : kInt};
+        CheckShortest(two, &text[0]);
+        if (e % 4 == 0) CheckDigits(two, 1 + static_cast<int>(rng.Below(21)), &text[1]);
+        if (e % 16 == 0) {
+            all({static_cast<uint16_t>(e), e == 0 ? uint64_t{2} : kInt + 1});
+            all({static_cast<uint16_t>(e), ~0ull >> (e == 0 ? 1 : 0)});
+        }
+    }
+    for (int k = 0; k < 64; ++k) {
+        all({0, uint64_t{1} << k});
+        all({0, (uint64_t{1} << k) - 1});
+    }
+    for (int n = -4951; n <= 4932; ++n) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "1e%d", n);
+        const Bits p = FromHard(std::strtold(buf, nullptr));
+        for (int d = -1; d <= 1; ++d) {
+            Bits b = p;
+            b.sig += static_cast<uint64_t>(d);
+            if ((b.sig & kInt) == 0 && b.se != 0) continue;  // across a binade: skip
+            CheckShortest(b, &text[0]);
+            CheckDigits(b, 15, &text[1]);
+            CheckDigits(b, 18, &text[1]);
+            if (n % 32 == 0) all(b);
+        }
+    }
+    for (int i = 0; i <= 1000; ++i) {
+        all(FromHard(static_cast<long double>(i)));
+        all(FromHard(static_cast<long double>(i) + 0.5L));
+        all(FromHard(static_cast<long double>(i) / 1000));
+        all(FromHard(static_cast<long double>(uint64_t{1} << (i % 64)) * (1 + i / 64)));
+    }
+    // Exact ties: M * 2^-j with M odd has the digits of M * 5^j, the last a 5; with count + 1 of them
+    // the rounding to `count` digits is a tie.
+    for (int count = 1; count <= 21; ++count) {
+        for (int j = 1; j <= 40; ++j) {
+            long double five = 1;
+            for (int i = 0; i < j; ++i) five *= 5;
+            const long double lo = std::ceil(std::pow(10.0L, count) / five);
+            const long double hi = std::floor((std::pow(10.0L, count + 1) - 1) / five);
+            if (lo > hi || lo >= 18446744073709551615.0L) continue;
+            for (int i = 0; i < 20; ++i) {
+                const long double range = std::min(hi, 18446744073709551615.0L) - lo;
+                long double m =
+                    lo + std::floor(range * static_cast<long double>(rng() >> 11) / 9007199254740992.0L);
+                if (std::fmod(m, 2.0L) == 0) m += m + 1 <= hi ? 1 : -1;
+                if (m < lo || m > hi) continue;
+                const Bits b = FromHard(std::ldexp(m, -j));
+                CheckDigits(b, count, &text[1]);
+                CheckDigits(Negated(b), count, &text[1]);
+                CheckShortest(b, &text[0]);
+            }
+        }
+    }
+}
+
+// A random operand for the text: half of them as Draw gives them, the other half moved to the
+// magnitudes the program shows (2^-70 to 2^70).
+Bits DrawText(Rng& rng) {
+    Bits b = Draw(rng, nullptr);
+    const uint16_t e = b.se & 0x7fff;
+    if ((rng() & 1) && e != 0 && e != 0x7fff)
+        b.se = static_cast<uint16_t>((b.se & 0x8000) | (kBias - 70 + static_cast<int>(rng.Below(141))));
+    return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const uint64_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 2000000;
     const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20261217;
+    const uint64_t textCount = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : n / 10;
     Tally binary[5] = {{"add"}, {"subtract"}, {"multiply"}, {"divide"}, {"compare"}};
     Tally unary[4] = {{"negate and fabs"}, {"to double"}, {"to int64"}, {"classify"}};
     Tally from[2] = {{"from int64 and uint64"}, {"from double"}};
@@ -373,9 +524,16 @@ int main(int argc, char** argv) {
         CheckUnary(a, unary);
         CheckFrom(DrawInteger(rng), DrawDouble(rng), from);
     }
-    uint64_t total = power.diffs;
+    Tally text[2] = {{"shortest text"}, {"rounded digits"}};
+    CheckTextEdges(text);
+    Rng textRng{seed ^ 0x7465787400000000ull};
+    for (uint64_t i = 0; i < textCount; ++i)
+        CheckText(DrawText(textRng), i, 1 + static_cast<int>(textRng.Below(21)), text);
+    uint64_t total = power.diffs + text[0].diffs + text[1].diffs;
     std::printf("%-22s %12" PRIu64 " operands, %" PRIu64 " differences\n", power.name, power.count,
                 power.diffs);
+    for (const Tally& t : text)
+        std::printf("%-22s %12" PRIu64 " operands, %" PRIu64 " differences\n", t.name, t.count, t.diffs);
     for (const Tally* group : {binary, unary, from}) {
         const int size = group == binary ? 5 : group == unary ? 4 : 2;
         for (int i = 0; i < size; ++i) {

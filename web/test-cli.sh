@@ -45,21 +45,21 @@ same() {
     fi
 }
 
-seconds() { date +%s.%N; }
+milliseconds() { echo $(($(date +%s%N) / 1000000)); }
 
 # The mix: every calculator, ordinary and hostile texts, refusals.
 python3 "$here/gen-mix.py" "$native" "$lines" "$seed" >"$work/mix.tsv" || exit 2
 total=$(wc -l <"$work/mix.tsv")
 for mode in "--batch" "--trace --batch"; do
-    t0=$(seconds)
+    t0=$(milliseconds)
     "$native" $mode <"$work/mix.tsv" >"$work/n.out" 2>"$work/n.err"
     nrc=$?
-    t1=$(seconds)
+    t1=$(milliseconds)
     "${node[@]}" $mode <"$work/mix.tsv" >"$work/w.out" 2>"$work/w.err"
     wrc=$?
-    t2=$(seconds)
-    printf '%s: %d lines in, %d lines out; native %.2f s, wasm %.2f s\n' "$mode" "$((total + 1))" \
-        "$(wc -l <"$work/n.out")" "$(echo "$t1 - $t0" | bc)" "$(echo "$t2 - $t1" | bc)"
+    t2=$(milliseconds)
+    printf '%s: %d lines in, %d lines out; native %d ms, wasm %d ms\n' "$mode" "$((total + 1))" \
+        "$(wc -l <"$work/n.out")" "$((t1 - t0))" "$((t2 - t1))"
     ((nrc == wrc)) || fail "$mode: exit code $nrc vs $wrc"
     if ! cmp -s "$work/n.out" "$work/w.out"; then
         fail "$mode: standard output"
