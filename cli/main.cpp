@@ -38,8 +38,12 @@ constexpr const char* kUsageText =
     "       paintcalc-cli <unit> [Control=text]...\n"
     "       paintcalc-cli --batch   < lines of <unit>\\t<Control>=<text>\\t...\n"
     "       paintcalc-cli --trace <unit> [Control=text]...  |  --trace --batch\n"
+#ifdef PAINTCALC_CLI_CORE
+    "       paintcalc-cli --schedule FILE [--export OUT.csv]\n"
+#else
     "       paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv|OUT.gge|OUT.arp [--by-mark]]\n"
     "       paintcalc-cli --import FILE [--mapping MAP.json] -o SCHEDULE.paintcalc\n"
+#endif
     "       paintcalc-cli --help | --version\n";
 
 int ExitCode(const Outcome& o) {

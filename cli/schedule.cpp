@@ -252,9 +252,13 @@ int ScheduleCommand(int argc, char* argv[], int first) {
         }
 #endif
     } else if (argc != first + 1 || byMark) {
+#ifdef PAINTCALC_CLI_CORE
+        std::fputs("usage: paintcalc-cli --schedule FILE [--export OUT.csv]\n", stderr);
+#else
         std::fputs(
             "usage: paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv|OUT.gge|OUT.arp [--by-mark]]\n",
             stderr);
+#endif
         return kUsage;
     }
 

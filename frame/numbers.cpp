@@ -307,29 +307,16 @@ Digits15 RoundedFrom(std::uint64_t digits15, bool up, int exp10) {
     return {digits15, exp10};
 }
 
+// The library's digits and its shortest text; SoftExtended gives them digit for digit for its values.
 #ifdef PAINTCALC_EXTENDED_IS_SOFT
-// The same bits as the hardware type, for the library's formatting.
-long double Hardware(Extended v) {
-    static_assert(LDBL_MANT_DIG == 64, "the formatting of the software type needs the hardware type");
-    const ExtendedBits b = BitsOf(v);
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &b.significand, sizeof b.significand);
-    bytes[8] = static_cast<unsigned char>(b.exponent & 0xff);
-    bytes[9] = static_cast<unsigned char>((b.exponent >> 8) | (b.sign ? 0x80 : 0));
-    long double r;
-    std::memcpy(&r, bytes, sizeof r);
-    return r;
-}
-std::to_chars_result ScientificChars(char* first, char* last, Extended v, int precision) {
-    return std::to_chars(first, last, Hardware(v), std::chars_format::scientific, precision);
-}
 std::to_chars_result ShortestChars(char* first, char* last, Extended v) {
-    return std::to_chars(first, last, Hardware(v));
+    char text[SoftExtended::kMaxChars];
+    const auto n = static_cast<std::ptrdiff_t>(v.ToChars(text));
+    if (last - first < n) return {last, std::errc::value_too_large};
+    std::memcpy(first, text, static_cast<size_t>(n));
+    return {first + n, std::errc()};
 }
 #else
-std::to_chars_result ScientificChars(char* first, char* last, Extended v, int precision) {
-    return std::to_chars(first, last, v, std::chars_format::scientific, precision);
-}
 std::to_chars_result ShortestChars(char* first, char* last, Extended v) {
     return std::to_chars(first, last, v);
 }
@@ -337,8 +324,12 @@ std::to_chars_result ShortestChars(char* first, char* last, Extended v) {
 
 // The library's digits of any finite v, correctly rounded to `count` (ties to even).
 Digits15 SciDigits(Extended v, int count) {
+#ifdef PAINTCALC_EXTENDED_IS_SOFT
+    const SoftExtended::Decimal d = v.RoundedDecimal(count);
+    return {d.digits, d.exp10};
+#else
     char buf[64];
-    const auto res = ScientificChars(buf, buf + sizeof buf, v, count - 1);
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, count - 1);
     const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
     const size_t ePos = sci.find('e');
     Digits15 d{0, 0};
@@ -347,6 +338,7 @@ Digits15 SciDigits(Extended v, int count) {
         if (IsDigit(sci[k])) d.digits = d.digits * 10 + static_cast<std::uint64_t>(sci[k] - '0');
     std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), d.exp10);
     return d;
+#endif
 }
 
 // The library's route, for any finite v: its 15 digits are correctly rounded to the nearest,
