@@ -2,7 +2,8 @@
 // presses through the page's fields and buttons compared with the native paintcalc-cli, the
 // messages, the key rule, the keyboard path, the schedule (add, edit, undo, save, reopen, CSV,
 // print, recovery after a closed tab), offline reload, and the speed of the first result and of a press.
-//   node test.mjs SITE_DIR PAINTCALC_CLI [SHOTS_DIR]
+//   node test.mjs SITE_DIR PAINTCALC_CLI
+// With PAINTCALC_WEB_TIMES=FILE it also writes the speed figures there as JSON.
 import puppeteer from 'puppeteer-core';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -10,9 +11,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { serve } from './serve.mjs';
 
-const [siteDir, cliPath, shotsDir] = process.argv.slice(2);
+const [siteDir, cliPath] = process.argv.slice(2);
 if (!siteDir || !cliPath) {
-  console.error('usage: node test.mjs SITE_DIR PAINTCALC_CLI [SHOTS_DIR]');
+  console.error('usage: node test.mjs SITE_DIR PAINTCALC_CLI');
   process.exit(2);
 }
 const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -444,9 +445,6 @@ try {
   // The 95th percentile: a machine busy with other work may stall a single press.
   check(times.pressMsP95 < 16, 'a press within one frame (16 ms)', times.pressMsP95);
 
-  if (shotsDir) {
-    await rp.close();
-  }
 } finally {
   await browser.close();
   server.close();
@@ -475,5 +473,7 @@ console.log(`presses through the page: ${times.presses}; a fresh profile: the ca
   `${times.firstResultMs} ms; a press: median ${times.pressMsMedian?.toFixed(2)} ms, ` +
   `95th percentile ${times.pressMsP95?.toFixed(2)} ms, max ${times.pressMsMax?.toFixed(2)} ms`);
 console.log(`browser tests: ${checks - failures}/${checks} checks passed`);
+// For bench/run: the figures as JSON where the caller asks for them.
+if (process.env.PAINTCALC_WEB_TIMES) fs.writeFileSync(process.env.PAINTCALC_WEB_TIMES, JSON.stringify(times) + '\n');
 fs.rmSync(tmp, { recursive: true, force: true });
 process.exit(failures ? 1 : 0);
