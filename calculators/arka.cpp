@@ -16,10 +16,10 @@ void Button1Click(Press& p) {
     constexpr std::string_view kThick =
         "перегородки, коробка, наличники с двух сторон; перегородки толщиной 140-160 мм";
     static const std::vector<DoorRule> rules = {
-        {{"CheckBox3"}, {"CheckBox4"}, {{0.9L, kNormal}}},
-        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {{1.1L, kThick}}},
-        {{"CheckBox3", "CheckBox4"}, {}, {{0.9L, kNormal}, {0.4L, kDoorPreOiled}}},
-        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {{1.1L, kThick}, {0.4L, kDoorPreOiled}}},
+        {{"CheckBox3"}, {"CheckBox4"}, {{0.9_x, kNormal}}},
+        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {{1.1_x, kThick}}},
+        {{"CheckBox3", "CheckBox4"}, {}, {{0.9_x, kNormal}, {0.4_x, kDoorPreOiled}}},
+        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {{1.1_x, kThick}, {0.4_x, kDoorPreOiled}}},
     };
     Term area;
     if (!p.number("Edit2", area)) return;

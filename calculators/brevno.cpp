@@ -12,7 +12,7 @@ CalculatorDef brevno() {
     d.element = "Бревенчатые стены";
     d.group = CalculatorGroup::CeilingsWallsSheets;
     d.height = 491;
-    d.rule = [](Press& p) { SingleFactorRule(p, {1.05L, "бревенчатые стены без огибания бревен"}); };
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.05_x, "бревенчатые стены без огибания бревен"}); };
 
     SingleFactorWindow w;
     w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ БРЕВЕНЧАТЫХ СТЕН"}};

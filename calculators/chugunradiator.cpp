@@ -12,7 +12,7 @@ CalculatorDef chugunradiator() {
     d.element = "Чугунный радиатор МС-140 500";
     d.group = CalculatorGroup::FixturesRadiators;
     d.height = 524;
-    d.rule = [](Press& p) { SingleFactorRule(p, {0.244L, "радиатор МС-140 500, на секцию"}); };
+    d.rule = [](Press& p) { SingleFactorRule(p, {0.244_x, "радиатор МС-140 500, на секцию"}); };
 
     SingleFactorWindow w;
     w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННОГО РАДИАТОРА МС-140 500 "}};

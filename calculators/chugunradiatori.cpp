@@ -12,7 +12,7 @@ CalculatorDef chugunradiatori() {
     d.element = "Чугунный радиатор МС-140 300";
     d.group = CalculatorGroup::FixturesRadiators;
     d.height = 525;
-    d.rule = [](Press& p) { SingleFactorRule(p, {0.208L, "радиатор МС-140 300, на секцию"}); };
+    d.rule = [](Press& p) { SingleFactorRule(p, {0.208_x, "радиатор МС-140 300, на секцию"}); };
 
     SingleFactorWindow w;
     w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ЧУГУННОГО РАДИАТОРА МС-140 300 "}};

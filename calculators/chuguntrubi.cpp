@@ -7,12 +7,12 @@ namespace paintcalc::units {
 
 namespace {
 
-constexpr PipelineRow kRows[5] = {
-    {"Label3", "при диаметре труб, мм: 50:", "Edit3", 0.28L},
-    {"Label4", "при диаметре труб, мм: 75:", "Edit2", 0.37L},
-    {"Label5", "при диаметре труб, мм: 100:", "Edit4", 0.48L},
-    {"Label7", "при диаметре труб, мм: 125:", "Edit5", 0.59L},
-    {"Label8", "при диаметре труб, мм: 150:", "Edit6", 0.72L},
+PAINTCALC_EXTENDED_CONSTEXPR PipelineRow kRows[5] = {
+    {"Label3", "при диаметре труб, мм: 50:", "Edit3", 0.28_x},
+    {"Label4", "при диаметре труб, мм: 75:", "Edit2", 0.37_x},
+    {"Label5", "при диаметре труб, мм: 100:", "Edit4", 0.48_x},
+    {"Label7", "при диаметре труб, мм: 125:", "Edit5", 0.59_x},
+    {"Label8", "при диаметре труб, мм: 150:", "Edit6", 0.72_x},
 };
 
 }  // namespace

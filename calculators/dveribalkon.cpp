@@ -21,13 +21,13 @@ void Button1Click(Press& p) {
     // Separate leaves, paired leaves, paired leaves with triple glazing: with triple glazing
     // the paired-leaf value is overwritten by (A x 2.6) x 1.5.
     static const std::vector<DoorRule> rules = {
-        {{"CheckBox1"}, {}, {{2.1L, "раздельные полотна; 1 переплет"}}, 1},
-        {{"CheckBox1"}, {}, {{3.5L, "раздельные полотна; 2 переплета"}}, 2},
-        {{"CheckBox2"}, {}, {{1.0L, "спаренные полотна; 1 переплет"}}, 1},
-        {{"CheckBox2"}, {}, {{2.6L, "спаренные полотна; 2 переплета"}}, 2},
+        {{"CheckBox1"}, {}, {{2.1_x, "раздельные полотна; 1 переплет"}}, 1},
+        {{"CheckBox1"}, {}, {{3.5_x, "раздельные полотна; 2 переплета"}}, 2},
+        {{"CheckBox2"}, {}, {{1.0_x, "спаренные полотна; 1 переплет"}}, 1},
+        {{"CheckBox2"}, {}, {{2.6_x, "спаренные полотна; 2 переплета"}}, 2},
         {{"CheckBox2", "CheckBox6"},
          {},
-         {{2.6L, "спаренные полотна; 2 переплета"}, {1.5L, "с тройным остеклением"}},
+         {{2.6_x, "спаренные полотна; 2 переплета"}, {1.5_x, "с тройным остеклением"}},
          2},
     };
     Term area, sashes;

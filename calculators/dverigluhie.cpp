@@ -21,18 +21,18 @@ void Button1Click(Press& p) {
     // match, the later one stands. Pre-oiled parts leave stone walls unchanged (1.0).
     constexpr std::string_view kWooden = "стены деревянные, коробка, полотно, с наличниками с двух сторон";
     static const std::vector<DoorRule> rules = {
-        {{"CheckBox1"}, {"CheckBox4"}, {{2.4L, kDoorStone}}},
-        {{"CheckBox1", "CheckBox5"}, {"CheckBox4"}, {{2.6L, kDoorStoneOneSide}}},
-        {{"CheckBox1", "CheckBox7"}, {"CheckBox4"}, {{2.8L, kDoorStoneTwoSides}}},
-        {{"CheckBox1", "CheckBox4"}, {}, {{2.4L, kDoorStone}, {1.0L, kDoorPreOiled}}},
-        {{"CheckBox1", "CheckBox5", "CheckBox4"}, {}, {{2.6L, kDoorStoneOneSide}, {1.0L, kDoorPreOiled}}},
-        {{"CheckBox1", "CheckBox7", "CheckBox4"}, {}, {{2.8L, kDoorStoneTwoSides}, {1.0L, kDoorPreOiled}}},
-        {{"CheckBox2"}, {"CheckBox4"}, {{2.7L, kWooden}}},
-        {{"CheckBox2", "CheckBox4"}, {}, {{2.7L, kWooden}, {0.3L, kDoorPreOiled}}},
-        {{"CheckBox3"}, {"CheckBox4"}, {{2.7L, kDoorPartition}}},
-        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {{2.9L, kDoorThickPartition}}},
-        {{"CheckBox3", "CheckBox4"}, {}, {{2.7L, kDoorPartition}, {0.3L, kDoorPreOiled}}},
-        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {{2.9L, kDoorThickPartition}, {0.3L, kDoorPreOiled}}},
+        {{"CheckBox1"}, {"CheckBox4"}, {{2.4_x, kDoorStone}}},
+        {{"CheckBox1", "CheckBox5"}, {"CheckBox4"}, {{2.6_x, kDoorStoneOneSide}}},
+        {{"CheckBox1", "CheckBox7"}, {"CheckBox4"}, {{2.8_x, kDoorStoneTwoSides}}},
+        {{"CheckBox1", "CheckBox4"}, {}, {{2.4_x, kDoorStone}, {1.0_x, kDoorPreOiled}}},
+        {{"CheckBox1", "CheckBox5", "CheckBox4"}, {}, {{2.6_x, kDoorStoneOneSide}, {1.0_x, kDoorPreOiled}}},
+        {{"CheckBox1", "CheckBox7", "CheckBox4"}, {}, {{2.8_x, kDoorStoneTwoSides}, {1.0_x, kDoorPreOiled}}},
+        {{"CheckBox2"}, {"CheckBox4"}, {{2.7_x, kWooden}}},
+        {{"CheckBox2", "CheckBox4"}, {}, {{2.7_x, kWooden}, {0.3_x, kDoorPreOiled}}},
+        {{"CheckBox3"}, {"CheckBox4"}, {{2.7_x, kDoorPartition}}},
+        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {{2.9_x, kDoorThickPartition}}},
+        {{"CheckBox3", "CheckBox4"}, {}, {{2.7_x, kDoorPartition}, {0.3_x, kDoorPreOiled}}},
+        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {{2.9_x, kDoorThickPartition}, {0.3_x, kDoorPreOiled}}},
     };
     Term area;
     if (!p.number("Edit2", area)) return;

@@ -19,16 +19,16 @@ void Button1Click(Press& p) {
     // Stone walls, then partitions; where a plain rule and its modifier's rule both match,
     // the later one stands. Pre-oiled parts leave stone walls unchanged (1.0).
     static const std::vector<DoorRule> rules = {
-        {{"CheckBox1"}, {"CheckBox4"}, {{1.8L, kDoorStone}}},
-        {{"CheckBox1", "CheckBox5"}, {"CheckBox4"}, {{2.0L, kDoorStoneOneSide}}},
-        {{"CheckBox1", "CheckBox7"}, {"CheckBox4"}, {{2.2L, kDoorStoneTwoSides}}},
-        {{"CheckBox1", "CheckBox4"}, {}, {{1.8L, kDoorStone}, {1.0L, kDoorPreOiled}}},
-        {{"CheckBox1", "CheckBox5", "CheckBox4"}, {}, {{2.0L, kDoorStoneOneSide}, {1.0L, kDoorPreOiled}}},
-        {{"CheckBox1", "CheckBox7", "CheckBox4"}, {}, {{2.2L, kDoorStoneTwoSides}, {1.0L, kDoorPreOiled}}},
-        {{"CheckBox3"}, {"CheckBox4"}, {{2.1L, kDoorPartition}}},
-        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {{2.3L, kDoorThickPartition}}},
-        {{"CheckBox3", "CheckBox4"}, {}, {{2.1L, kDoorPartition}, {0.3L, kDoorPreOiled}}},
-        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {{2.3L, kDoorThickPartition}, {0.3L, kDoorPreOiled}}},
+        {{"CheckBox1"}, {"CheckBox4"}, {{1.8_x, kDoorStone}}},
+        {{"CheckBox1", "CheckBox5"}, {"CheckBox4"}, {{2.0_x, kDoorStoneOneSide}}},
+        {{"CheckBox1", "CheckBox7"}, {"CheckBox4"}, {{2.2_x, kDoorStoneTwoSides}}},
+        {{"CheckBox1", "CheckBox4"}, {}, {{1.8_x, kDoorStone}, {1.0_x, kDoorPreOiled}}},
+        {{"CheckBox1", "CheckBox5", "CheckBox4"}, {}, {{2.0_x, kDoorStoneOneSide}, {1.0_x, kDoorPreOiled}}},
+        {{"CheckBox1", "CheckBox7", "CheckBox4"}, {}, {{2.2_x, kDoorStoneTwoSides}, {1.0_x, kDoorPreOiled}}},
+        {{"CheckBox3"}, {"CheckBox4"}, {{2.1_x, kDoorPartition}}},
+        {{"CheckBox3", "CheckBox6"}, {"CheckBox4"}, {{2.3_x, kDoorThickPartition}}},
+        {{"CheckBox3", "CheckBox4"}, {}, {{2.1_x, kDoorPartition}, {0.3_x, kDoorPreOiled}}},
+        {{"CheckBox3", "CheckBox6", "CheckBox4"}, {}, {{2.3_x, kDoorThickPartition}, {0.3_x, kDoorPreOiled}}},
     };
     Term area;
     if (!p.number("Edit2", area)) return;

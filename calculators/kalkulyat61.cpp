@@ -8,8 +8,12 @@ namespace paintcalc::units {
 
 namespace {
 
-// π to the full precision of the extended type.
-constexpr Extended kPi = 3.14159265358979323846264338327950288L;
+// π to the full precision of the extended type, 3.14159265358979323846264338327950288 rounded to
+// 64 bits, written in hexadecimal so that every build reads exactly these bits.
+const Extended kPi = 0xc.90fdaa22168c235p-2_x;
+#ifndef PAINTCALC_EXTENDED_IS_SOFT
+static_assert(0xc.90fdaa22168c235p-2L == 3.14159265358979323846264338327950288L, "π to 64 bits");
+#endif
 
 // The fields of one pipe run, in the order of the rows on the window (the numbers are not in
 // row order: row 7 shows its area in Edit11, row 6 in Edit24).
@@ -28,20 +32,20 @@ constexpr Run kRuns[9] = {
 // anything is shown, so a text that does not convert leaves every field as it was.
 void Button1Click(Press& p) {
     Term area[9];
-    Term total = 0.0L;
+    Term total = 0.0_x;
     for (int row = 0; row < 9; ++row) {
         const Run& run = kRuns[row];
-        area[row] = 0.0L;
+        area[row] = 0.0_x;
         if (!p.empty(run.diameter) && !p.empty(run.length)) {
             // The first value converted is the one multiplied by π: the length in rows 1 to 8,
             // the diameter in row 9. It is also the text a failed conversion names.
             Term length, diameter;
             if (row < 8) {
                 if (!p.number(run.length, length) || !p.number(run.diameter, diameter)) return;
-                area[row] = length * kPi * diameter / 1000.0L;
+                area[row] = length * kPi * diameter / 1000.0_x;
             } else {
                 if (!p.number(run.diameter, diameter) || !p.number(run.length, length)) return;
-                area[row] = diameter * kPi * length / 1000.0L;
+                area[row] = diameter * kPi * length / 1000.0_x;
             }
         }
         total += area[row];

@@ -12,7 +12,7 @@ CalculatorDef kessonpotolok() {
     d.element = "Кесонные потолки";
     d.group = CalculatorGroup::CeilingsWallsSheets;
     d.height = 433;
-    d.rule = [](Press& p) { SingleFactorRule(p, {1.75L, "кесонные потолки, по горизонтальной проекции"}); };
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.75_x, "кесонные потолки, по горизонтальной проекции"}); };
 
     SingleFactorWindow w;
     w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ КЕСОННЫХ ПОТОЛКОВ"}};

@@ -18,13 +18,13 @@ void Button1Click(Press& p) {
     Term base, height;
     if (!p.number("Edit2", base) || !p.number("Edit3", height)) return;
     // By pattern, then by relief; a relief of exactly 30 mm is still a low one.
-    static constexpr Factor kFactors[2][2] = {
-        {{1.5L, "рисунок редкий; высота рельефа до 30 мм"},
-         {3.0L, "рисунок редкий; высота рельефа более 30 мм"}},
-        {{3.0L, "рисунок густой; высота рельефа до 30 мм"},
-         {5.0L, "рисунок густой; высота рельефа более 30 мм"}},
+    static PAINTCALC_EXTENDED_CONSTEXPR Factor kFactors[2][2] = {
+        {{1.5_x, "рисунок редкий; высота рельефа до 30 мм"},
+         {3.0_x, "рисунок редкий; высота рельефа более 30 мм"}},
+        {{3.0_x, "рисунок густой; высота рельефа до 30 мм"},
+         {5.0_x, "рисунок густой; высота рельефа более 30 мм"}},
     };
-    const bool high = height.value() > 30.0L;
+    const bool high = height.value() > 30.0_x;
     p.show("Edit4", base * kFactors[sparse ? 0 : 1][high ? 1 : 0], 2);
 }
 

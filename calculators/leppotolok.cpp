@@ -9,11 +9,11 @@ namespace {
 // The factor of a stucco share P in percent (at most 100). Each band includes its lower limit;
 // P is compared exactly as converted.
 Factor BandFactor(Extended percent) {
-    if (percent < 2.05L) return {1.0L, "лепные изделия менее 2,05% от площади потолков"};
-    if (percent < 10.05L) return {1.1L, "лепные изделия от 2,05 до 10,05% от площади потолков"};
-    if (percent < 40.05L) return {1.5L, "лепные изделия от 10,05 до 40,05% от площади потолков"};
-    if (percent < 70.05L) return {2.1L, "лепные изделия от 40,05 до 70,05% от площади потолков"};
-    return {2.8L, "лепные изделия от 70,05 до 100% от площади потолков"};
+    if (percent < 2.05_x) return {1.0_x, "лепные изделия менее 2,05% от площади потолков"};
+    if (percent < 10.05_x) return {1.1_x, "лепные изделия от 2,05 до 10,05% от площади потолков"};
+    if (percent < 40.05_x) return {1.5_x, "лепные изделия от 10,05 до 40,05% от площади потолков"};
+    if (percent < 70.05_x) return {2.1_x, "лепные изделия от 40,05 до 70,05% от площади потолков"};
+    return {2.8_x, "лепные изделия от 70,05 до 100% от площади потолков"};
 }
 
 // "Расчитать": the ceiling projection is asked for before the share, whatever the tab order.
@@ -25,7 +25,7 @@ void Button1Click(Press& p) {
     Term percent, projection;
     if (!p.number("Edit1", percent) || !p.number("Edit2", projection)) return;
     // A share over 100 sends the focus to the result field, which the message then empties.
-    if (percent.value() > 100.0L) return p.fail("Edit4", "Не более 100%");
+    if (percent.value() > 100.0_x) return p.fail("Edit4", "Не более 100%");
     p.show("Edit4", projection * BandFactor(percent.value()), 2);
 }
 

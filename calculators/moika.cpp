@@ -12,7 +12,7 @@ CalculatorDef moika() {
     d.element = "Мойки и раковины";
     d.group = CalculatorGroup::FixturesRadiators;
     d.height = 523;
-    d.rule = [](Press& p) { SingleFactorRule(p, {2.0L, "мойки и раковины, по горизонтальной проекции"}); };
+    d.rule = [](Press& p) { SingleFactorRule(p, {2.0_x, "мойки и раковины, по горизонтальной проекции"}); };
 
     SingleFactorWindow w;
     w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ МОЕК И РАКОВИН"}};

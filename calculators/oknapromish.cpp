@@ -54,17 +54,17 @@ const std::vector<OpeningRow>& Factors() {
         {"CheckBox1",
          "",
          false,
-         {{2.1L, kSmall1}},
-         {{3.2L, kSmall2}},  //
-         {{2.1L, kSmall1}, {0.3L, kOiled}},
-         {{3.2L, kSmall2}, {0.3L, kOiled}}},
+         {{2.1_x, kSmall1}},
+         {{3.2_x, kSmall2}},  //
+         {{2.1_x, kSmall1}, {0.3_x, kOiled}},
+         {{3.2_x, kSmall2}, {0.3_x, kOiled}}},
         {"CheckBox2",
          "",
          false,
-         {{1.7L, kLarge1}},
-         {{2.6L, kLarge2}},  //
-         {{1.7L, kLarge1}, {0.2L, kOiled}},
-         {{2.6L, kLarge2}, {0.2L, kOiled}}},
+         {{1.7_x, kLarge1}},
+         {{2.6_x, kLarge2}},  //
+         {{1.7_x, kLarge1}, {0.2_x, kOiled}},
+         {{2.6_x, kLarge2}, {0.2_x, kOiled}}},
     };
     return rows;
 }

@@ -79,24 +79,24 @@ const std::vector<OpeningRow>& Factors() {
         {"CheckBox1",
          "",
          false,
-         {{1.5L, kSill1}},
-         {{2.8L, kSill2}},  //
-         {{1.5L, kSill1}, {0.3L, kOiled}},
-         {{2.8L, kSill2}, {0.3L, kOiled}}},
+         {{1.5_x, kSill1}},
+         {{2.8_x, kSill2}},  //
+         {{1.5_x, kSill1}, {0.3_x, kOiled}},
+         {{2.8_x, kSill2}, {0.3_x, kOiled}}},
         {"CheckBox2",
          "",
          false,
-         {{1.2L, kNoSill1}},
-         {{2.5L, kNoSill2}},  //
-         {{1.2L, kNoSill1}, {1.0L, kOiled}},
-         {{2.5L, kNoSill2}, {1.0L, kOiled}}},
+         {{1.2_x, kNoSill1}},
+         {{2.5_x, kNoSill2}},  //
+         {{1.2_x, kNoSill1}, {1.0_x, kOiled}},
+         {{2.5_x, kNoSill2}, {1.0_x, kOiled}}},
         {"CheckBox3",
          "",
          false,
-         {{2.2L, kWooden1}},
-         {{3.5L, kWooden2}},  //
-         {{2.2L, kWooden1}, {0.6L, kOiled}},
-         {{3.5L, kWooden2}, {0.5L, kOiled}}},
+         {{2.2_x, kWooden1}},
+         {{3.5_x, kWooden2}},  //
+         {{2.2_x, kWooden1}, {0.6_x, kOiled}},
+         {{3.5_x, kWooden2}, {0.5_x, kOiled}}},
     };
     return rows;
 }

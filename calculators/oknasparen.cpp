@@ -90,45 +90,45 @@ const std::vector<OpeningRow>& Factors() {
         {"CheckBox1",
          "CheckBox5",
          false,
-         {{1.0L, kSill1}},
-         {{2.5L, kSill2}},  //
-         {{1.0L, kSill1}, {1.0L, kOiled}},
-         {{2.5L, kSill2}, {0.3L, kOiled}}},
+         {{1.0_x, kSill1}},
+         {{2.5_x, kSill2}},  //
+         {{1.0_x, kSill1}, {1.0_x, kOiled}},
+         {{2.5_x, kSill2}, {0.3_x, kOiled}}},
         {"CheckBox1",
          "CheckBox5",
          true,
          {},
-         {{2.5L, kSill2}, {1.5L, kTriple}},  //
+         {{2.5_x, kSill2}, {1.5_x, kTriple}},  //
          {},
-         {{2.5L, kSill2}, {1.5L, kTriple}, {0.3L, kOiled}}},
+         {{2.5_x, kSill2}, {1.5_x, kTriple}, {0.3_x, kOiled}}},
         {"CheckBox2",
          "CheckBox6",
          false,
-         {{1.0L, kNoSill1}},
-         {{2.2L, kNoSill2}},  //
-         {{1.0L, kNoSill1}, {1.0L, kOiled}},
-         {{2.2L, kNoSill2}, {1.0L, kOiled}}},
+         {{1.0_x, kNoSill1}},
+         {{2.2_x, kNoSill2}},  //
+         {{1.0_x, kNoSill1}, {1.0_x, kOiled}},
+         {{2.2_x, kNoSill2}, {1.0_x, kOiled}}},
         {"CheckBox2",
          "CheckBox6",
          true,
          {},
-         {{2.2L, kNoSill2}, {1.5L, kTriple}},  //
+         {{2.2_x, kNoSill2}, {1.5_x, kTriple}},  //
          {},
-         {{2.2L, kNoSill2}, {1.5L, kTriple}}},
+         {{2.2_x, kNoSill2}, {1.5_x, kTriple}}},
         {"CheckBox3",
          "",
          false,
-         {{1.6L, kTransom1}},
-         {{1.0L, kTransom2}},  //
-         {{1.6L, kTransom1}, {0.7L, kOiled}},
-         {{1.0L, kTransom2}, {1.0L, kOiled}}},
+         {{1.6_x, kTransom1}},
+         {{1.0_x, kTransom2}},  //
+         {{1.6_x, kTransom1}, {0.7_x, kOiled}},
+         {{1.0_x, kTransom2}, {1.0_x, kOiled}}},
         {"CheckBox7",
          "",
          false,
-         {{1.75L, kShop1}},
-         {{3.5L, kShop2}},  //
-         {{1.75L, kShop1}, {0.45L, kOiled}},
-         {{3.5L, kShop2}, {0.9L, kOiled}}},
+         {{1.75_x, kShop1}},
+         {{3.5_x, kShop2}},  //
+         {{1.75_x, kShop1}, {0.45_x, kOiled}},
+         {{3.5_x, kShop2}, {0.9_x, kOiled}}},
     };
     return rows;
 }

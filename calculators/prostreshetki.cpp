@@ -13,7 +13,7 @@ CalculatorDef prostreshetki() {
     d.group = CalculatorGroup::Grilles;
     d.height = 504;
     d.rule = [](Press& p) {
-        SingleFactorRule(p, {0.5L, "простые решетки без рельефа с заполнением до 20%"});
+        SingleFactorRule(p, {0.5_x, "простые решетки без рельефа с заполнением до 20%"});
     };
 
     SingleFactorWindow w;

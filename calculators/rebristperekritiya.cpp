@@ -12,7 +12,7 @@ CalculatorDef rebristperekritiya() {
     d.element = "Ребристые перекрытия";
     d.group = CalculatorGroup::CeilingsWallsSheets;
     d.height = 461;
-    d.rule = [](Press& p) { SingleFactorRule(p, {1.6L, "потолки ребристых перекрытий"}); };
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.6_x, "потолки ребристых перекрытий"}); };
 
     SingleFactorWindow w;
     w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ПОТОЛКОВ"}, {"Label8", "РЕБРИСТЫХ ПЕРЕКРЫТИЙ"}};

@@ -12,8 +12,8 @@ void Button1Click(Press& p) {
 
     constexpr std::string_view kCloset = "перегородки, коробка, полотно, наличники с одной стороны";
     static const std::vector<DoorRule> rules = {
-        {{}, {"CheckBox4"}, {{2.1L, kCloset}}},
-        {{"CheckBox4"}, {}, {{2.1L, kCloset}, {0.3L, kDoorPreOiled}}},
+        {{}, {"CheckBox4"}, {{2.1_x, kCloset}}},
+        {{"CheckBox4"}, {}, {{2.1_x, kCloset}, {0.3_x, kDoorPreOiled}}},
     };
     Term area;
     if (!p.number("Edit2", area)) return;

@@ -13,7 +13,7 @@ CalculatorDef slozhniereshetki() {
     d.group = CalculatorGroup::Grilles;
     d.height = 438;
     d.rule = [](Press& p) {
-        SingleFactorRule(p, {2.5L, "решетки сложные с рельефом и с заполнением более 30%"});
+        SingleFactorRule(p, {2.5_x, "решетки сложные с рельефом и с заполнением более 30%"});
     };
 
     SingleFactorWindow w;

@@ -13,7 +13,7 @@ CalculatorDef smivbachok() {
     d.group = CalculatorGroup::FixturesRadiators;
     d.height = 528;
     d.rule = [](Press& p) {
-        SingleFactorRule(p, {0.7L, "смывной бачок с учетом выступающих частей и кронштейнов"});
+        SingleFactorRule(p, {0.7_x, "смывной бачок с учетом выступающих частей и кронштейнов"});
     };
 
     SingleFactorWindow w;

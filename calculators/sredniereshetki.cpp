@@ -13,7 +13,7 @@ CalculatorDef sredniereshetki() {
     d.element = "Стальные решетки с заполнением до 30 %";
     d.group = CalculatorGroup::Grilles;
     d.height = 500;
-    d.rule = [](Press& p) { SingleFactorRule(p, {1.0L, "решетки средней сложности с заполнением до 30%"}); };
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.0_x, "решетки средней сложности с заполнением до 30%"}); };
 
     SingleFactorWindow w;
     w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ СТАЛЬНЫХ РЕШЕТОК"},

@@ -12,7 +12,7 @@ CalculatorDef vagonka() {
     d.element = "Вагонка, евровагонка";
     d.group = CalculatorGroup::CeilingsWallsSheets;
     d.height = 469;
-    d.rule = [](Press& p) { SingleFactorRule(p, {1.2L, "вагонка без площади калевок и отборок"}); };
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.2_x, "вагонка без площади калевок и отборок"}); };
 
     SingleFactorWindow w;
     w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАГОНКИ"}};

@@ -12,7 +12,7 @@ CalculatorDef vanna() {
     d.element = "Ванны";
     d.group = CalculatorGroup::FixturesRadiators;
     d.height = 488;
-    d.rule = [](Press& p) { SingleFactorRule(p, {3.0L, "ванны, по горизонтальной проекции"}); };
+    d.rule = [](Press& p) { SingleFactorRule(p, {3.0_x, "ванны, по горизонтальной проекции"}); };
 
     SingleFactorWindow w;
     w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВАНН"}};

@@ -12,7 +12,7 @@ CalculatorDef volnistlisti() {
     d.element = "Волнистые асболисты и сталь";
     d.group = CalculatorGroup::CeilingsWallsSheets;
     d.height = 483;
-    d.rule = [](Press& p) { SingleFactorRule(p, {1.2L, "волнистые поверхности без учета огибания волны"}); };
+    d.rule = [](Press& p) { SingleFactorRule(p, {1.2_x, "волнистые поверхности без учета огибания волны"}); };
 
     SingleFactorWindow w;
     w.heading = {{"Label2", "ОПРЕДЕЛЕНИЕ ПЛОЩАДИ ОКРАСКИ ВОЛНИСТЫХ ПОВЕРХНОСТЕЙ"},

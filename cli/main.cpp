@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "calculators/registry.h"
+#ifndef PAINTCALC_CLI_CORE
 #include "cli/import.h"
+#endif
 #include "cli/input.h"
 #include "cli/output.h"
 #include "cli/schedule.h"
@@ -36,8 +38,12 @@ constexpr const char* kUsageText =
     "       paintcalc-cli <unit> [Control=text]...\n"
     "       paintcalc-cli --batch   < lines of <unit>\\t<Control>=<text>\\t...\n"
     "       paintcalc-cli --trace <unit> [Control=text]...  |  --trace --batch\n"
+#ifdef PAINTCALC_CLI_CORE
+    "       paintcalc-cli --schedule FILE [--export OUT.csv]\n"
+#else
     "       paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv|OUT.gge|OUT.arp [--by-mark]]\n"
     "       paintcalc-cli --import FILE [--mapping MAP.json] -o SCHEDULE.paintcalc\n"
+#endif
     "       paintcalc-cli --help | --version\n";
 
 int ExitCode(const Outcome& o) {
@@ -181,7 +187,9 @@ int main(int argc, char* argv[]) {
     if (first == "--help" && argc == 2 && !traced) return Help();
     if (first == "--version" && argc == 2 && !traced) return Version();
     if (first == "--schedule" && argc >= 3 && !traced) return ScheduleCommand(argc, argv, 2);
+#ifndef PAINTCALC_CLI_CORE
     if (first == "--import" && argc >= 3 && !traced) return ImportCommand(argc, argv, 2);
+#endif
     if (first.rfind("--", 0) == 0) return Usage();
     const CalculatorDef* def = Built(first);
     if (!def) return UnknownCalculator(first);

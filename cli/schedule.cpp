@@ -11,13 +11,16 @@
 
 #include "calculators/registry.h"
 #include "cli/output.h"
-#include "exchange/arp.h"
-#include "exchange/gge.h"
 #include "frame/batch.h"
 #include "schedule/compute.h"
 #include "schedule/document.h"
 #include "schedule/export.h"
+// The core's tool (PAINTCALC_CLI_CORE) writes CSV only: no spreadsheet, no exchange files.
+#ifndef PAINTCALC_CLI_CORE
+#include "exchange/arp.h"
+#include "exchange/gge.h"
 #include "xlsx/xlsx.h"
+#endif
 
 namespace paintcalc::cli {
 
@@ -129,9 +132,11 @@ int ExportSchedule(const std::string& path, const std::string& exportPath) {
         return 2;
     }
     std::unique_ptr<ScheduleExportStream> stream;
+#ifndef PAINTCALC_CLI_CORE
     if (EndsWith(exportPath, ".xlsx"))
         stream = std::make_unique<XlsxExportStream>(exportPath, true);
     else
+#endif
         stream = std::make_unique<CsvExportStream>(exportPath);
     Expected<void> exported = stream->begin(first.schedule.header);
     const bool begun = exported.ok();
@@ -164,6 +169,7 @@ int ExportSchedule(const std::string& path, const std::string& exportPath) {
     return failed ? 1 : 0;
 }
 
+#ifndef PAINTCALC_CLI_CORE
 // The estimate exchange files need every row at once (the bill of quantities numbers its files of
 // justification before its works, the exchange text sums each group or mark): the schedule is read whole,
 // computed, printed as without an export, then written. What was left out or changed goes to stderr.
@@ -211,6 +217,7 @@ int ExportExchange(const std::string& path, const std::string& exportPath, bool 
 bool IsExchange(std::string_view path) {
     return EndsWith(path, kGgeExtension) || EndsWith(path, kArpExtension);
 }
+#endif
 
 }  // namespace
 
@@ -226,6 +233,13 @@ int ScheduleCommand(int argc, char* argv[], int first) {
     }
     if (argc == first + 3 && std::string_view(argv[first + 1]) == "--export") {
         exportPath = argv[first + 2];
+#ifdef PAINTCALC_CLI_CORE
+        if (!EndsWith(exportPath, ".csv") || byMark) {
+            std::fprintf(stderr, "paintcalc-cli: this build's --export writes OUT.csv only, not '%s'\n",
+                         exportPath.c_str());
+            return kUsage;
+        }
+#else
         if (!EndsWith(exportPath, ".xlsx") && !EndsWith(exportPath, ".csv") && !IsExchange(exportPath)) {
             std::fprintf(stderr,
                          "paintcalc-cli: --export writes OUT.xlsx, OUT.csv, OUT.gge or OUT.arp, not '%s'\n",
@@ -236,14 +250,21 @@ int ScheduleCommand(int argc, char* argv[], int first) {
             std::fputs("paintcalc-cli: --by-mark goes with an .arp export\n", stderr);
             return kUsage;
         }
+#endif
     } else if (argc != first + 1 || byMark) {
+#ifdef PAINTCALC_CLI_CORE
+        std::fputs("usage: paintcalc-cli --schedule FILE [--export OUT.csv]\n", stderr);
+#else
         std::fputs(
             "usage: paintcalc-cli --schedule FILE [--export OUT.xlsx|OUT.csv|OUT.gge|OUT.arp [--by-mark]]\n",
             stderr);
+#endif
         return kUsage;
     }
 
+#ifndef PAINTCALC_CLI_CORE
     if (IsExchange(exportPath)) return ExportExchange(path, exportPath, byMark);
+#endif
     if (!exportPath.empty()) return ExportSchedule(path, exportPath);
 
     // Without an export the rows are computed as they are read, each printed and added to the totals

@@ -217,7 +217,7 @@ std::string Operand(TraceRecorder::Node&& n, int precedence, bool right) {
 }
 
 bool UntracedZero(const Term& t) {
-    return t.value() == 0.0L;
+    return t.value() == 0.0_x;
 }
 
 }  // namespace
@@ -290,7 +290,7 @@ void Press::fail(std::string_view focus, std::string_view message) {
 
 bool Press::show(std::string_view field, const Term& v, int decimals) {
     if (ended_) return false;
-    auto rounded = FormatRoundHalfUp(static_cast<double>(v.v_), decimals);
+    auto rounded = FormatRoundHalfUp(ToDouble(v.v_), decimals);
     if (!rounded) {
         end(Outcome::Kind::FpError, {}, kFpErrorText);
         return false;

@@ -128,7 +128,7 @@ class Term {
     void combined(const Term& a, char op, const Term& b);  // the traced arm, out of line
     void applied(const Term& a, const Factor& f);
 
-    Extended v_ = 0.0L;
+    Extended v_ = 0.0_x;
     TraceRecorder* rec_ = nullptr;  // null: not traced
     std::uint32_t node_ = 0;        // the expression in rec_
 };

@@ -22,7 +22,7 @@ void ApplyDoorRules(Press& press, const Term& area, const std::vector<DoorRule>&
                                          [&](const std::string& b) { return press.ticked(b); }) &&
                              std::none_of(rule.clear.begin(), rule.clear.end(),
                                           [&](const std::string& b) { return press.ticked(b); }) &&
-                             (rule.sashes == 0 || sashes == rule.sashes);
+                             (rule.sashes == 0 || sashes == ExtendedFromInt(rule.sashes));
         if (!matches) continue;
         Term v = area;
         for (const Factor& factor : rule.factors) v *= factor;

@@ -49,7 +49,8 @@ struct DoorRule {
 // Runs the rules in their order. Every rule that matches forms its product from the area,
 // rounds it to hundredths and writes it into the result field, so where several match the
 // last one's value is the one shown.
-void ApplyDoorRules(Press& press, const Term& area, const std::vector<DoorRule>& rules, Extended sashes = 0);
+void ApplyDoorRules(Press& press, const Term& area, const std::vector<DoorRule>& rules,
+                    Extended sashes = 0.0_x);
 
 using NamedText = std::pair<std::string, std::string>;  // control name, text
 

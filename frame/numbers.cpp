@@ -9,11 +9,32 @@
 
 namespace paintcalc {
 
+#ifdef PAINTCALC_EXTENDED_IS_SOFT
+namespace literal {
+
+Extended DecimalValue(std::uint64_t significand, int scale) {
+    const Extended s = SoftExtended::FromUint64(significand);
+    return scale < 0 ? s / SoftExtended::PowerOfTen(-scale) : s * SoftExtended::PowerOfTen(scale);
+}
+
+Extended BinaryValue(std::uint64_t significand, int scale) {
+    // 2^scale is within the normal range (the literal operator checks it): the product is exact.
+    const int biased = 16383 + scale;
+    return SoftExtended::FromUint64(significand) *
+           SoftExtended::FromBits(false, static_cast<std::uint16_t>(biased), std::uint64_t{1} << 63);
+}
+
+}  // namespace literal
+#endif
+
 namespace {
 
 // 10^n: exact in extended precision up to 10^27 (5^27 < 2^64); beyond that the
-// library's powl, which is within an ulp.
+// library's powl, which is within an ulp (the software type reproduces its results).
 Extended PowerOfTen(int n) {
+#ifdef PAINTCALC_EXTENDED_IS_SOFT
+    return SoftExtended::PowerOfTen(n);
+#else
     static const auto table = [] {
         struct T {
             Extended v[28];
@@ -24,6 +45,7 @@ Extended PowerOfTen(int n) {
     }();
     if (n < 28) return table.v[n];
     return powl(10.0L, static_cast<Extended>(n));
+#endif
 }
 
 bool IsDigit(char c) {
@@ -44,8 +66,11 @@ namespace {
 // quotient may still be in range.
 Extended Scaled(Extended value, long scale) {
     constexpr int kLargestPower = 4900;  // 10^4900 is still finite in extended precision
+    // 10^4900 correctly rounded: the compiler's own value of powl(10, 4900), one unit above the
+    // library's, written out so that every build divides by the same bits.
+    const Extended kTenTo4900 = 0xa.e9204275937a4c1p+16274_x;
     if (scale < -kLargestPower)
-        return value / PowerOfTen(kLargestPower) / PowerOfTen(static_cast<int>(-scale - kLargestPower));
+        return value / kTenTo4900 / PowerOfTen(static_cast<int>(-scale - kLargestPower));
     if (scale < 0) return value / PowerOfTen(static_cast<int>(-scale));
     if (scale > 0) return value * PowerOfTen(static_cast<int>(scale));
     return value;
@@ -65,7 +90,7 @@ Decimal LongMantissa(const std::string_view intPart, const std::string_view frac
     size_t first = 0, last = total;
     while (first < total && digitAt(first) == '0') ++first;
     while (last > first && digitAt(last - 1) == '0') --last;
-    if (first == last) return {0.0L, 0};
+    if (first == last) return {0.0_x, 0};
     // Two exact 19-digit halves, joined with at most two roundings.
     std::uint64_t hi = 0, lo = 0;
     size_t k = first, hiDigits = 0, loDigits = 0;
@@ -74,7 +99,7 @@ Decimal LongMantissa(const std::string_view intPart, const std::string_view frac
     for (; k < last && loDigits < 19; ++k, ++loDigits)
         lo = lo * 10 + static_cast<std::uint64_t>(digitAt(k) - '0');
     const Extended value =
-        static_cast<Extended>(hi) * PowerOfTen(static_cast<int>(loDigits)) + static_cast<Extended>(lo);
+        ExtendedFromUint(hi) * PowerOfTen(static_cast<int>(loDigits)) + ExtendedFromUint(lo);
     // The digits used end at position k of the total; those after it are dropped, their places kept.
     long long scale = exponent - static_cast<long long>(fracPart.size()) + static_cast<long long>(total - k);
     // Far beyond the extended range either way; keeps the conversion below in int.
@@ -105,13 +130,13 @@ std::optional<Extended> ParseNumber(std::string_view text) {
     // an integer: the same value, without a chain of extended multiplications.
     std::uint64_t whole = 0;
     int wholeDigits = 0;
-    Extended value = 0.0L;
+    Extended value = 0.0_x;
     auto take = [&](char c) {
         if (wholeDigits < 19) {
             whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-            if (++wholeDigits == 19) value = static_cast<Extended>(whole);
+            if (++wholeDigits == 19) value = ExtendedFromUint(whole);
         } else {
-            value = value * 10.0L + static_cast<Extended>(c - '0');
+            value = value * 10.0_x + ExtendedFromInt(c - '0');
         }
     };
     bool took = false;  // the mantissa must take at least one digit or the separator
@@ -134,7 +159,7 @@ std::optional<Extended> ParseNumber(std::string_view text) {
         fracPart = text.substr(fracStart, i - fracStart);
     }
     if (!took) return std::nullopt;
-    if (wholeDigits < 19) value = static_cast<Extended>(whole);
+    if (wholeDigits < 19) value = ExtendedFromUint(whole);
     long long exponent = 0;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
         ++i;
@@ -155,14 +180,14 @@ std::optional<Extended> ParseNumber(std::string_view text) {
 
     Decimal d{value, static_cast<long>(exponent) - static_cast<long>(fracPart.size())};
     if (static_cast<long long>(fracPart.size()) > kCountCap || exponent >= kCountCap ||
-        exponent <= -kCountCap || !std::isfinite(value)) {
+        exponent <= -kCountCap || !IsFinite(value)) {
         d = LongMantissa(intPart, fracPart, exponent);
-    } else if (d.scale > 0 && value == 0.0L) {
+    } else if (d.scale > 0 && value == 0.0_x) {
         d.scale = 0;  // zero whatever its exponent (0 times an overflowed power of ten is no number)
     }
     const Extended result = Scaled(d.value, d.scale);
     // A value beyond the extended range is a failed conversion, not an infinity.
-    if (!std::isfinite(result)) return std::nullopt;
+    if (!IsFinite(result)) return std::nullopt;
     return negative ? -result : result;
 }
 
@@ -181,17 +206,17 @@ std::optional<Rounded> RoundSteps(double x, int d) {
         struct S {
             double p[19];
         } s{};
-        for (int k = 0; k < 19; ++k) s.p[k] = static_cast<double>(1.0L / PowerOfTen(k));
+        for (int k = 0; k < 19; ++k) s.p[k] = ToDouble(1.0_x / PowerOfTen(k));
         return s;
     }();
     const double p = steps.p[d];
-    const Extended magnitude = std::fabs(static_cast<Extended>(x));
-    const Extended s = magnitude / static_cast<Extended>(p) + 0.5L;
+    const Extended magnitude = Abs(ExtendedFromDouble(x));
+    const Extended s = magnitude / ExtendedFromDouble(p) + 0.5_x;
     // The truncation below must fit a signed 64-bit integer; test before converting.
-    constexpr Extended kLimit = 9223372036854775808.0L;  // 2^63
+    const Extended kLimit = 9223372036854775808.0_x;  // 2^63
     if (!(s < kLimit)) return std::nullopt;
-    const auto t = static_cast<std::int64_t>(s);
-    const double r = static_cast<double>(static_cast<Extended>(t) * static_cast<Extended>(p));
+    const std::int64_t t = ToInt64(s);
+    const double r = ToDouble(ExtendedFromInt(t) * ExtendedFromDouble(p));
     return Rounded{x < 0 ? -r : r, t};
 }
 
@@ -209,7 +234,7 @@ std::optional<std::string> FormatRoundHalfUp(double x, int d) {
     // the digits of the units (the double is within an ulp of units x 10^-d, far inside half a unit
     // of the 15th digit), and its layout is the fixed one: write them directly.
     constexpr std::int64_t kFifteenDigits = 1000000000000000LL;
-    if (d > 4 || r->units >= kFifteenDigits) return FormatNumber(r->value);
+    if (d > 4 || r->units >= kFifteenDigits) return FormatNumber(ExtendedFromDouble(r->value));
     std::int64_t units = r->units;
     int decimals = d;
     while (decimals > 0 && units % 10 == 0) {
@@ -265,11 +290,9 @@ struct Binary {
 };
 
 Binary Decompose(Extended v) {
-    unsigned char bytes[sizeof(Extended)];
-    std::memcpy(bytes, &v, sizeof bytes);
-    std::uint64_t m;
-    std::memcpy(&m, bytes, sizeof m);
-    const int biased = ((bytes[9] & 0x7f) << 8) | bytes[8];
+    const ExtendedBits bits = BitsOf(v);
+    const std::uint64_t m = bits.significand;
+    const int biased = bits.exponent;
     const bool normal = biased != 0 && biased != 0x7fff && (m >> 63) != 0;
     return {m, (biased == 0 ? 1 : biased) - 16383 - 63, normal};
 }
@@ -284,8 +307,27 @@ Digits15 RoundedFrom(std::uint64_t digits15, bool up, int exp10) {
     return {digits15, exp10};
 }
 
+// The library's digits and its shortest text; SoftExtended gives them digit for digit for its values.
+#ifdef PAINTCALC_EXTENDED_IS_SOFT
+std::to_chars_result ShortestChars(char* first, char* last, Extended v) {
+    char text[SoftExtended::kMaxChars];
+    const auto n = static_cast<std::ptrdiff_t>(v.ToChars(text));
+    if (last - first < n) return {last, std::errc::value_too_large};
+    std::memcpy(first, text, static_cast<size_t>(n));
+    return {first + n, std::errc()};
+}
+#else
+std::to_chars_result ShortestChars(char* first, char* last, Extended v) {
+    return std::to_chars(first, last, v);
+}
+#endif
+
 // The library's digits of any finite v, correctly rounded to `count` (ties to even).
 Digits15 SciDigits(Extended v, int count) {
+#ifdef PAINTCALC_EXTENDED_IS_SOFT
+    const SoftExtended::Decimal d = v.RoundedDecimal(count);
+    return {d.digits, d.exp10};
+#else
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, count - 1);
     const std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
@@ -296,6 +338,7 @@ Digits15 SciDigits(Extended v, int count) {
         if (IsDigit(sci[k])) d.digits = d.digits * 10 + static_cast<std::uint64_t>(sci[k] - '0');
     std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), d.exp10);
     return d;
+#endif
 }
 
 // The library's route, for any finite v: its 15 digits are correctly rounded to the nearest,
@@ -429,10 +472,10 @@ size_t DigitsWithoutTrailingZeros(std::uint64_t d, char* digits, size_t count) {
 // The general format of v with `precision` significant digits as digitsOf gives them for |v|.
 template <typename DigitsOf>
 std::string Formatted(Extended v, int precision, DigitsOf digitsOf) {
-    if (std::isnan(v)) return "NAN";
-    if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
-    if (v == 0.0L) return "0";
-    const bool negative = v < 0;
+    if (IsNaN(v)) return "NAN";
+    if (IsInf(v)) return v < 0.0_x ? "-INF" : "INF";
+    if (v == 0.0_x) return "0";
+    const bool negative = v < 0.0_x;
     const Digits15 d = digitsOf(negative ? -v : v);
     if (d.digits == 0) return "0";  // cannot happen for a non-zero value; kept for safety
     char digits[18];
@@ -459,9 +502,9 @@ std::string FormatNumber18(Extended v) {
 }
 
 std::string ExactNumberText(Extended v) {
-    if (!std::isfinite(v)) return FormatNumber(v);
+    if (!IsFinite(v)) return FormatNumber(v);
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    const auto res = ShortestChars(buf, buf + sizeof buf, v);
     std::string s;
     for (const char* p = buf; p < res.ptr; ++p) {
         if (*p == '.') {

@@ -39,8 +39,8 @@ bool OpeningRow::selectedBy(const Press& press) const {
 
 const OpeningCell* OpeningRow::cell(const Term& sashes, bool oiled) const {
     const Extended n = sashes.value();
-    if (n == 1.0L) return oiled ? &oneOiled : &one;
-    if (n == 2.0L) return oiled ? &twoOiled : &two;
+    if (n == 1.0_x) return oiled ? &oneOiled : &one;
+    if (n == 2.0_x) return oiled ? &twoOiled : &two;
     return nullptr;
 }
 

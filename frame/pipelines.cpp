@@ -38,7 +38,7 @@ CalculatorDef PipelineCalculator(CalculatorDef d, const PipelineWindow& w) {
 }
 
 void PipelineTotal(Press& p, const PipelineRow* rows, int rowCount) {
-    Term total = 0.0L;
+    Term total = 0.0_x;
     for (int i = 0; i < rowCount; ++i) {
         if (p.empty(rows[i].field)) continue;  // no metres: adding 0 would change nothing
         Term metres;

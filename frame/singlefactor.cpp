@@ -63,7 +63,7 @@ CalculatorDef SingleFactorCalculator(CalculatorDef def, const SingleFactorWindow
 }
 
 void SingleFactorRule(Press& press, Factor k) {
-    Term v = 0.0L;  // an empty field
+    Term v = 0.0_x;  // an empty field
     if (!press.empty("Edit2")) {
         if (!press.number("Edit2", v)) return;
         v *= k;

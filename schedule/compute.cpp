@@ -139,11 +139,11 @@ void ExplainInRussian(const ScheduleRow& row, RowResult& r) {
         return;
     }
     const Control* largest = nullptr;
-    Extended most = -1;
+    Extended most = -1.0_x;
     for (const Control* c : settable.controls) {
         if (c->kind != ControlKind::Edit) continue;
-        if (const auto v = ParseNumber(HandedText(row, r, c->name)); v && std::fabs(*v) > most) {
-            most = std::fabs(*v);
+        if (const auto v = ParseNumber(HandedText(row, r, c->name)); v && Abs(*v) > most) {
+            most = Abs(*v);
             largest = c;
         }
     }

@@ -152,11 +152,11 @@ class Parser {
     }
 
     bool CheckRange(Extended v, std::size_t pos) {
-        if (!std::isfinite(v)) {
+        if (!IsFinite(v)) {
             fault("переполнение: значение вне допустимого диапазона", pos);
             return false;
         }
-        if (v != 0 && std::fpclassify(v) == FP_SUBNORMAL) {
+        if (v != 0.0_x && IsSubnormal(v)) {
             fault("значение слишком мало: вне допустимого диапазона", pos);
             return false;
         }
@@ -183,13 +183,13 @@ class Parser {
             take();
             std::optional<Extended> w = unary(depth, &op);
             if (!w) return std::nullopt;
-            if (op.kind == Tok::Divide && *w == 0) {
+            if (op.kind == Tok::Divide && *w == 0.0_x) {
                 fault("деление на ноль", op.pos);
                 return std::nullopt;
             }
             const Extended product = op.kind == Tok::Times ? *v * *w : *v / *w;
             // A product of non-zero numbers that comes out zero has fallen below the range.
-            if (product == 0 && *v != 0 && *w != 0) {
+            if (product == 0.0_x && *v != 0.0_x && *w != 0.0_x) {
                 fault("значение слишком мало: вне допустимого диапазона", op.pos);
                 return std::nullopt;
             }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the web edition's WebAssembly into build-web/ with Debian's emscripten:
+#   build-web/paintcalc-cli.js        the headless tool for Node (one file, the .wasm inside)
+#   build-web/paintcalc-cli           a launcher of it, for scripts that want an executable
+#   build-web/site/paintcalc-core.js  the page's module, with paintcalc-core.wasm beside it
+#   build-web/site/pictures/*.jpg     the calculators' pictures, by the names the catalog gives
+# Usage: web/build-core.sh [BUILD-FOLDER]   (default build-web, relative to the top folder)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-build-web}
+cd "$top"
+command -v emcmake >/dev/null || { echo "build-core: emscripten is not installed (apt install emscripten)" >&2; exit 1; }
+# emcc finds Debian's acorn (its JavaScript parser) through NODE_PATH.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+# ccache where the machine has it set up.
+[[ -f /work/ccache.env ]] && . /work/ccache.env
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+cmake --build "$out" -j2 --target paintcalc-cli paintcalc-core
+
+printf '#!/bin/sh\nexec node "$(dirname "$0")/paintcalc-cli.js" "$@"\n' >"$out/paintcalc-cli"
+chmod +x "$out/paintcalc-cli"
+
+# The pictures the windows show (resources/pictures/<name>.jpg, a control's picture name plus .jpg).
+mkdir -p "$out/site/pictures"
+cp -p resources/pictures/*.jpg "$out/site/pictures/"
+
+# What a browser downloads, compressed as a server sends it (gzip -9): the whole site stays under
+# 1.5 MB.
+site_bytes=0
+while IFS= read -r -d '' f; do
+    site_bytes=$((site_bytes + $(gzip -9c "$f" | wc -c)))
+done < <(find "$out/site" -type f -print0)
+echo "build-core: $out/site is $((site_bytes / 1024)) KiB compressed (gzip -9)"
+if ((site_bytes > 1536 * 1024)); then
+    echo "build-core: the site is larger than 1.5 MB compressed" >&2
+    exit 1
+fi

@@ -1,0 +1,68 @@
+// The exact core, compiled to WebAssembly: every number the page shows comes from here.
+// Each export takes JSON text (a file: its bytes) and answers JSON text.
+
+let ready = null;
+
+function scriptLoaded() {
+  if (typeof globalThis.PaintcalcCore === 'function') return Promise.resolve();
+  return new Promise((resolve, reject) => {
+    const s = document.querySelector('script[src$="paintcalc-core.js"]');
+    if (!s) { reject(new Error('paintcalc-core.js не подключен')); return; }
+    s.addEventListener('load', () => resolve(), { once: true });
+    s.addEventListener('error', () => reject(new Error('не удалось загрузить paintcalc-core.js')), { once: true });
+  });
+}
+
+const utf8 = new TextEncoder();
+
+export function loadCore() {
+  if (!ready) {
+    ready = (async () => {
+      await scriptLoaded();
+      const m = await globalThis.PaintcalcCore({
+        locateFile: (path) => new URL(path, document.baseURI).href,
+        print: () => {},
+        printErr: (t) => console.warn(t),
+      });
+      // Bytes go through the heap (malloc), not the stack ccall would use, so a long schedule
+      // or a large file fits; its trailing zero ends a text.
+      const withBytes = (bytes, fn) => {
+        const p = m._malloc(bytes.length + 1);
+        if (!p) throw new Error('недостаточно памяти');
+        try {
+          const heap = m.HEAPU8 || new Uint8Array(m.asm && m.asm.memory ? m.asm.memory.buffer : m.wasmMemory.buffer);
+          heap.set(bytes, p);
+          heap[p + bytes.length] = 0;
+          return fn(p);
+        } finally {
+          m._free(p);
+        }
+      };
+      const call = (name, text) => {
+        if (text === undefined) return m.ccall(name, 'string', [], []);
+        return withBytes(utf8.encode(text), (p) => m.ccall(name, 'string', ['number'], [p]));
+      };
+      const json = (name, text) => JSON.parse(call(name, text));
+      const checked = (j) => {
+        if (j && j.ok === false) throw new Error(j.message);
+        return j;
+      };
+      return {
+        catalog: () => json('pc_catalog'),
+        press: (unit, texts, ticks) => json('pc_press', JSON.stringify({ unit, texts, ticks })),
+        // {ok, document} or {ok:false, message} naming the file.
+        open: (bytes, name) => {
+          const open = (p, size) => JSON.parse(
+            m.ccall('pc_schedule_open', 'string', ['number', 'number', 'string'], [p, size, name || '']));
+          if (bytes.tooLarge) return open(0, Math.min(bytes.tooLarge, 0x7fffffff));
+          return withBytes(bytes, (p) => open(p, bytes.length));
+        },
+        emptyDocument: () => call('pc_schedule_new'),
+        compute: (doc) => checked(json('pc_schedule_compute', doc)),
+        save: (doc) => checked(json('pc_schedule_save', doc)).text,
+        csv: (doc) => checked(json('pc_schedule_csv', doc)).bytesBase64,
+      };
+    })();
+  }
+  return ready;
+}
