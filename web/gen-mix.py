@@ -72,7 +72,13 @@ def line(r, table, units):
     for name in edits:  # a result field set too is overwritten by the press
         if r.random() < 0.85:
             cells.append(name.encode() + b"=" + number(r).encode())
-    for name in boxes:
+    # Window and door tables want one condition ticked and a count of 1 or 2: half the presses
+    # tick exactly one box and give small counts, so that their arithmetic is reached.
+    one = boxes and r.random() < 0.5
+    if one:
+        cells = [c.split(b"=")[0] + b"=" + r.choice([b"1", b"2"]) if r.random() < 0.6 else c for c in cells]
+        cells.append(r.choice(boxes).encode() + b"=1")
+    for name in [] if one else boxes:
         p = r.random()
         if p < 0.45:
             cells.append(name.encode() + b"=1")

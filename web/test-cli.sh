@@ -45,6 +45,26 @@ same() {
     fi
 }
 
+# The usage text: the web build names only what it has (no spreadsheet, exchange or import
+# files), so the lines of --schedule and --import are left out of the comparison.
+same_usage() {
+    local label=$1
+    shift
+    "$native" "$@" </dev/null >"$work/n.out" 2>"$work/n.err"
+    local nrc=$?
+    "${node[@]}" "$@" </dev/null >"$work/w.out" 2>"$work/w.err"
+    local wrc=$?
+    local f
+    for f in n.out n.err w.out w.err; do sed -i '/--schedule FILE\|--import FILE\|--export writes/d' "$work/$f"; done
+    if ((nrc != wrc)); then
+        fail "$label: exit code $nrc (native) vs $wrc (wasm)"
+    elif ! cmp -s "$work/n.out" "$work/w.out" || ! cmp -s "$work/n.err" "$work/w.err"; then
+        fail "$label: the usage text"
+        diff "$work/n.out" "$work/w.out" | head -6
+        diff "$work/n.err" "$work/w.err" | head -6
+    fi
+}
+
 milliseconds() { echo $(($(date +%s%N) / 1000000)); }
 
 # The mix: every calculator, ordinary and hostile texts, refusals.
@@ -90,16 +110,16 @@ echo "single presses: $((n * 2)) compared"
 
 # The listings, the usage and the refusals of the command line.
 same "--list" --list
-same "--help" --help
+same_usage "--help" --help
 same "--version" --version
-same "no arguments"
+same_usage "no arguments"
 same "--describe nosuch" --describe nosuch
 same "unknown unit" nosuch Edit1=1
-same "--trace --list" --trace --list
+same_usage "--trace --list" --trace --list
 same "bad setting" vanna Edit2
 same "setting twice" vanna Edit2=1 Edit2=2
 same "unknown control" vanna Edit9=1
-same "unknown option" --nosuch
+same_usage "unknown option" --nosuch
 while IFS=$'\t' read -r unit _; do
     same "--describe $unit" --describe "$unit"
 done < <("$native" --list)
@@ -136,7 +156,7 @@ for f in "$work"/s/*.paintcalc "$work/s/missing.paintcalc" /dev/null; do
     checked=$((checked + 1))
 done
 same "--export to a missing folder" --schedule "$work/s/random1.paintcalc" --export "$work/no/such/x.csv"
-same "--export of another kind" --schedule "$work/s/random1.paintcalc" --export "$work/x.txt"
+same_usage "--export of another kind" --schedule "$work/s/random1.paintcalc" --export "$work/x.txt"
 echo "schedules: $checked files compared, with their CSV"
 
 # The worked examples, through a launcher the check script can run.

@@ -101,11 +101,28 @@ factory({wasmBinary: fs.readFileSync(path.join(site, 'paintcalc-core.wasm'))}).t
     const computed = call('pc_schedule_compute', doc);
     const csv = path.join(work, 'out.csv');
     const tool = run(['--schedule', f, '--export', csv]).out.toString().split('\n');
+    // The tool's row lines, rebuilt from the page's answers as the tool writes them.
+    const escape = (t) => t.replace(/[\\\n\r\0]/g, (c) => ({'\\': '\\\\', '\n': '\\n', '\r': '\\r', '\0': '\\0'})[c]);
+    const rows = JSON.parse(doc).rows;
+    let ours = '';
     computed.rows.forEach((r, i) => {
-      const want = tool[i].split('\t').slice(2).join('\t');
-      const have = r.line || 'ROW_ERROR ' + (r.field || '-') + ' ' + r.message;
-      if (want.replace(/\\n/g, '\n') !== have) fail('pc_schedule_compute ' + path.basename(f) + ' row ' + (i + 1) + ': ' + want + ' / ' + have);
+      const mark = escape(rows[i].mark || '');
+      const outcome = r.line ? (r.line.startsWith('CONVERT_ERROR') ? escape(r.line) : r.line)
+                             : escape('ROW_ERROR ' + (r.field || '-') + ' ' + r.message);
+      ours += (i + 1) + '\t' + mark + '\t' + outcome + '\n';
+      if (r.shownDiffers) {
+        const pairs = Object.entries(rows[i].shown || {}).map(([k, v]) => ' ' + k + '=' + v).join('');
+        ours += escape((i + 1) + '\t' + (rows[i].mark || '') + '\tSTORED_DIFFERS' + pairs) + '\n';
+      }
     });
+    const toolText = tool.join('\n');
+    const rowsEnd = toolText.search(/^(UNIT|GROUP|TOTAL)\t/m);
+    if (toolText.slice(0, rowsEnd) !== ours) {
+      fail('pc_schedule_compute ' + path.basename(f) + ': the rows');
+      const a = toolText.slice(0, rowsEnd).split('\n'), b = ours.split('\n');
+      const k = a.findIndex((l, j) => l !== b[j]);
+      console.log('  tool: ' + a[k] + '\n  page: ' + b[k]);
+    }
     const total = tool.find((l) => l.startsWith('TOTAL\t')).split('\t');
     if (total[2] !== computed.overall.m2 || total[3] !== computed.overall.hm2 ||
         Number(total[4]) !== computed.overall.rows || Number(total[5]) !== computed.overall.leftOut)
@@ -117,7 +134,11 @@ factory({wasmBinary: fs.readFileSync(path.join(site, 'paintcalc-core.wasm'))}).t
     const ourCsv = Buffer.from(call('pc_schedule_csv', doc).bytesBase64, 'base64');
     if (!ourCsv.equals(fs.readFileSync(csv))) fail('pc_schedule_csv ' + path.basename(f) + ': the CSV bytes');
     if (call('pc_schedule_save', doc).text !== doc) fail('pc_schedule_save ' + path.basename(f) + ': the file text');
-    if (f === house && doc !== bytes.toString()) fail('the example house does not come back byte for byte');
+    // A file the page writes reads back to itself.
+    const again = Buffer.from(doc);
+    const reopened = JSON.parse(core.ccall('pc_schedule_open', 'string', ['array', 'number', 'string'],
+                                           [again, again.length, 'x']));
+    if (!reopened.ok || reopened.document !== doc) fail('pc_schedule_open ' + path.basename(f) + ': the written file reads back otherwise');
   }
   console.log('schedules: ' + files.length + ' files compared');
 
