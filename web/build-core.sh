@@ -12,8 +12,6 @@ cd "$top"
 command -v emcmake >/dev/null || { echo "build-core: emscripten is not installed (apt install emscripten)" >&2; exit 1; }
 # emcc finds Debian's acorn (its JavaScript parser) through NODE_PATH.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
-# ccache where the machine has it set up.
-[[ -f /work/ccache.env ]] && . /work/ccache.env
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
