@@ -172,12 +172,15 @@ int ImportCommand(int argc, char* argv[], int first) {
 
     Schedule schedule;
     schedule.header.note = "Импорт проемов из «" + fileName + "»";
-    schedule.rows = MakeScheduleRows(openings, mapping.marks);
+    schedule.rows = MakeScheduleRows(std::move(openings), mapping.marks);
     ScheduleTotals totals;
     bool flagged = false;
+    // About a row's line and its source line: the report is not copied to larger buffers as it grows.
+    out.reserve(out.size() + schedule.rows.size() * 128);
+    RowResult r;  // reused from row to row
     for (std::size_t i = 0; i < schedule.rows.size(); ++i) {
         ScheduleRow& row = schedule.rows[i];
-        const RowResult r = ComputeRow(row, false);
+        ComputeRow(row, false, r);
         AcceptShown(row, r);
         totals.add(r);
         flagged |= !r.counted();
@@ -188,10 +191,10 @@ int ImportCommand(int argc, char* argv[], int first) {
     AppendTotals(out, totals);
 
     ReplacingFile file(outPath);
-    const std::string text = WriteSchedule(schedule);
     Expected<void> written = file.open();
     if (written) {
-        file.write(text.data(), text.size());  // a failure is kept for commit to report
+        // A failure is kept for commit to report.
+        WriteSchedule(schedule, [&](std::string_view chunk) { file.write(chunk.data(), chunk.size()); });
         written = file.commit();
     }
     if (!written) return Refuse(outPath, written.problem().message);

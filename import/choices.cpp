@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -78,12 +79,18 @@ std::string MeasurementFormula(const ImportedOpening& o) {
     return {};
 }
 
-std::vector<ScheduleRow> MakeScheduleRows(const ImportedOpenings& openings, const MarkChoices& choices) {
+namespace {
+
+// The rows of MakeScheduleRows; Openings is const& to copy the openings' texts, && to move them.
+template <typename Openings>
+std::vector<ScheduleRow> MakeRows(Openings&& openings, const MarkChoices& choices) {
+    constexpr bool kMove =
+        !std::is_lvalue_reference_v<Openings> && !std::is_const_v<std::remove_reference_t<Openings>>;
     std::unordered_map<std::string_view, const MarkChoice*> byMark;
     for (const auto& [mark, choice] : choices) byMark.emplace(mark, &choice);
     std::vector<ScheduleRow> rows;
     rows.reserve(openings.openings.size());
-    for (const ImportedOpening& o : openings.openings) {
+    for (auto& o : openings.openings) {
         ScheduleRow row;
         row.mark = o.storey.empty() ? o.mark : o.mark + ", " + o.storey;
         const auto found = byMark.find(o.mark);
@@ -95,14 +102,31 @@ std::vector<ScheduleRow> MakeScheduleRows(const ImportedOpenings& openings, cons
         row.fields.emplace_back(kOpeningAreaField, MeasurementFormula(o));
         if (c)
             for (const auto& field : c->fields) row.fields.push_back(field);
-        std::string note = o.name;
+        std::string note;
+        if constexpr (kMove)
+            note = std::move(o.name);
+        else
+            note = o.name;
         for (const std::string& flag : o.flags) note += (note.empty() ? "" : "; ") + flag;
         if (!o.sizeNote.empty()) note += (note.empty() ? "" : "; ") + o.sizeNote;
         row.note = std::move(note);
-        row.source = o.source;
+        if constexpr (kMove)
+            row.source = std::move(o.source);
+        else
+            row.source = o.source;
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+}  // namespace
+
+std::vector<ScheduleRow> MakeScheduleRows(const ImportedOpenings& openings, const MarkChoices& choices) {
+    return MakeRows(openings, choices);
+}
+
+std::vector<ScheduleRow> MakeScheduleRows(ImportedOpenings&& openings, const MarkChoices& choices) {
+    return MakeRows(std::move(openings), choices);
 }
 
 namespace {

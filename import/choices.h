@@ -49,6 +49,8 @@ std::string MeasurementFormula(const ImportedOpening& opening);
 // size note) and the source. A mark without a choice gets an empty unit: the row computes to
 // kNoKindMessage (RowResult::State::NoKind) and stays out of the totals until the user chooses.
 std::vector<ScheduleRow> MakeScheduleRows(const ImportedOpenings& openings, const MarkChoices& choices);
+// The same, taking the openings' texts and sources instead of copying them.
+std::vector<ScheduleRow> MakeScheduleRows(ImportedOpenings&& openings, const MarkChoices& choices);
 
 // The mapping file (JSON, "format": "paintcalc-import-mapping", "version": 1):
 //   {"table": {"signature": "...", "headerRow": 3, "headerRows": 2, "sizes": "size-mm",

@@ -1406,12 +1406,15 @@ std::size_t WrittenSize(const Schedule& s) {
 
 }  // namespace
 
-std::string WriteSchedule(const Schedule& s) {
+namespace {
+
+// The text into out; with a sink, out is handed to it and emptied whenever it holds a chunk's worth
+// after a row, and at the end.
+void Write(const Schedule& s, std::string& out, const ScheduleTextSink* sink) {
+    constexpr std::size_t kChunk = 64 * 1024;
     // One row to a line: readable, compact, and a changed row is a changed line. Numbers come only
     // from the unknown members' texts and the version, never through the locale.
     NameSet scratch;
-    std::string out;
-    out.reserve(WrittenSize(s));
     out += "{\n\"format\": ";
     PutText(out, kScheduleFormat);
     out += ",\n\"version\": " + std::to_string(kScheduleVersion) + ",\n\"header\": {\"object\":";
@@ -1478,6 +1481,10 @@ std::string WriteSchedule(const Schedule& s) {
         PutUnknown(out, r.unknown, {"mark", "unit", "fields", "ticks", "note", "shown", "drawing", "source"},
                    scratch, ",", ":");
         out += '}';
+        if (sink && out.size() >= kChunk) {
+            (*sink)(out);
+            out.clear();
+        }
     }
     out += s.rows.empty() ? "]" : "\n]";
     if (!s.norms.empty()) {
@@ -1502,7 +1509,26 @@ std::string WriteSchedule(const Schedule& s) {
     }
     PutUnknown(out, s.unknown, {"format", "version", "header", "rows", "norms"}, scratch, ",\n", ": ");
     out += "\n}\n";
+    if (sink) {
+        (*sink)(out);
+        out.clear();
+    }
+}
+
+}  // namespace
+
+std::string WriteSchedule(const Schedule& s) {
+    std::string out;
+    out.reserve(WrittenSize(s));
+    Write(s, out, nullptr);
     return out;
+}
+
+void WriteSchedule(const Schedule& s, const ScheduleTextSink& sink) {
+    // A chunk and the row that passes it: the whole text never sits in memory at once.
+    std::string out;
+    out.reserve(128 * 1024);
+    Write(s, out, &sink);
 }
 
 }  // namespace paintcalc

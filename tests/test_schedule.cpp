@@ -1350,6 +1350,17 @@ void writerMatchesReferenceOnAllCharacters() {
     const std::string expected = reference::Write(s);
     CHECK_EQ(written.size(), expected.size());
     CHECK(written == expected);
+    // Written in pieces (straight to a file), the same bytes: pieces of at least 64 KB, the last
+    // one excepted.
+    std::vector<std::size_t> pieces;
+    std::string joined;
+    WriteSchedule(s, [&](std::string_view piece) {
+        pieces.push_back(piece.size());
+        joined += piece;
+    });
+    CHECK(joined == written);
+    CHECK(pieces.size() > 2);
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) CHECK(pieces[i] >= 64 * 1024);
 }
 
 }  // namespace
