@@ -6,9 +6,6 @@ namespace paintcalc {
 
 namespace {
 
-constexpr const char* kKeys[kCalculatorGroupCount] = {"pipes",   "fixtures", "ceilings", "stucco",
-                                                      "grilles", "windows",  "doors"};
-
 // The text without spaces (ordinary and no-break) around and inside.
 std::string Squeezed(std::string_view s) {
     std::string out;
@@ -24,17 +21,6 @@ std::string Squeezed(std::string_view s) {
 }
 
 }  // namespace
-
-const char* GroupKey(CalculatorGroup group) {
-    const int i = static_cast<int>(group);
-    return i >= 0 && i < kCalculatorGroupCount ? kKeys[i] : "";
-}
-
-std::optional<CalculatorGroup> GroupOfKey(std::string_view key) {
-    for (int i = 0; i < kCalculatorGroupCount; ++i)
-        if (key == kKeys[i]) return static_cast<CalculatorGroup>(i);
-    return std::nullopt;
-}
 
 const GroupNorm* NormOf(const Schedule& schedule, CalculatorGroup group) {
     const std::string_view key = GroupKey(group);

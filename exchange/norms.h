@@ -6,14 +6,11 @@
 #include <string_view>
 
 #include "frame/form.h"
+#include "schedule/compute.h"
 #include "schedule/document.h"
 
 namespace paintcalc {
 
-// "pipes", "fixtures", "ceilings", "stucco", "grilles", "windows", "doors".
-const char* GroupKey(CalculatorGroup group);
-// The group of a key; none for a key this program does not know.
-std::optional<CalculatorGroup> GroupOfKey(std::string_view key);
 // The schedule's norm for a group (the first given for its key), or null.
 const GroupNorm* NormOf(const Schedule& schedule, CalculatorGroup group);
 

@@ -208,6 +208,24 @@ std::string ControlLabel(const RowResult& r, std::string_view name) {
     return std::string(name);
 }
 
+namespace {
+
+constexpr const char* kGroupKeys[kCalculatorGroupCount] = {"pipes",   "fixtures", "ceilings", "stucco",
+                                                           "grilles", "windows",  "doors"};
+
+}  // namespace
+
+const char* GroupKey(CalculatorGroup group) {
+    const int i = static_cast<int>(group);
+    return i >= 0 && i < kCalculatorGroupCount ? kGroupKeys[i] : "";
+}
+
+std::optional<CalculatorGroup> GroupOfKey(std::string_view key) {
+    for (int i = 0; i < kCalculatorGroupCount; ++i)
+        if (key == kGroupKeys[i]) return static_cast<CalculatorGroup>(i);
+    return std::nullopt;
+}
+
 const char* GroupTitle(CalculatorGroup g) {
     switch (g) {
         case CalculatorGroup::Pipes:

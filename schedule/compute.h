@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,11 @@
 namespace paintcalc {
 
 const char* GroupTitle(CalculatorGroup group);  // "Трубы", "Санитарные приборы и радиаторы", ...
+// The group's stable name, as a schedule file's norms key it: "pipes", "fixtures", "ceilings",
+// "stucco", "grilles", "windows", "doors".
+const char* GroupKey(CalculatorGroup group);
+// The group of a key; none for a key this program does not know.
+std::optional<CalculatorGroup> GroupOfKey(std::string_view key);
 CalculatorGroup GroupOf(const CalculatorDef& def);
 // The calculator's place in Calculators() (launcher order), or -1 for a unit not known.
 int CalculatorIndex(std::string_view unit);

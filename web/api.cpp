@@ -64,27 +64,6 @@ const char* FontName(FontRole f) {
     return "label";
 }
 
-// The stable names of the totals' groups, as a schedule file's norms key them.
-const char* GroupKey(CalculatorGroup g) {
-    switch (g) {
-        case CalculatorGroup::Pipes:
-            return "pipes";
-        case CalculatorGroup::FixturesRadiators:
-            return "fixtures";
-        case CalculatorGroup::CeilingsWallsSheets:
-            return "ceilings";
-        case CalculatorGroup::Stucco:
-            return "stucco";
-        case CalculatorGroup::Grilles:
-            return "grilles";
-        case CalculatorGroup::Windows:
-            return "windows";
-        case CalculatorGroup::Doors:
-            return "doors";
-    }
-    return "";
-}
-
 std::string Colour(unsigned rgb) {
     static const char digits[] = "0123456789abcdef";
     std::string s = "#000000";
