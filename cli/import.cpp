@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "cli/output.h"
 #include "cli/schedule.h"
@@ -109,13 +113,59 @@ int ImportCommand(int argc, char* argv[], int first) {
     Expected<std::string> bytes = ReadImportFile(path);
     if (!bytes) return Refuse(path, bytes.problem().text());
     const std::string fileName = BaseName(path);
-    std::string out;
-    ImportedOpenings openings;
+
+    // Each opening goes on as soon as it is read: made a row, computed, reported and written to
+    // the file, then let go, so that neither the openings nor the rows are ever held as a list. The
+    // report's row lines wait in a buffer of their own, as the skipped lines and the marks come
+    // before them; the file takes the target's place only when the whole import succeeded.
+    Schedule frame;
+    frame.header.note = "Импорт проемов из «" + fileName + "»";
+    ReplacingFile file(outPath);
+    Expected<void> opened;  // opened at the first opening
+    std::optional<ScheduleRowWriter> writer;
+    std::unordered_map<std::string_view, const MarkChoice*> byMark;
+    for (const auto& [mark, choice] : mapping.marks) byMark.emplace(mark, &choice);
+    std::unordered_set<std::string> seen;
+    std::vector<const std::string*> marks;  // in the order they first appear
+    std::string out, rows;
+    std::vector<std::string> skipped;
+    ScheduleTotals totals;
+    bool flagged = false;
+    std::size_t n = 0;
+    RowResult r;  // reused from row to row
+    auto take = [&](ImportedOpening&& o) {
+        if (const auto [at, fresh] = seen.insert(o.mark); fresh) marks.push_back(&*at);
+        const auto found = byMark.find(o.mark);
+        const ScheduleRow row = [&] {
+            ScheduleRow made = MakeScheduleRow(std::move(o), found == byMark.end() ? nullptr : found->second);
+            ComputeRow(made, false, r);
+            AcceptShown(made, r);
+            return made;
+        }();
+        totals.add(r);
+        flagged |= !r.counted();
+        AppendRow(rows, ++n, row, r);
+        Line(rows,
+             {"FROM", std::to_string(n), std::string(row.field(kOpeningAreaField)), SourceText(row.source)});
+        if (n == 1) {
+            opened = file.open();
+            // A failure of a write is kept for commit to report.
+            if (opened)
+                writer.emplace(frame,
+                               [&file](std::string_view chunk) { file.write(chunk.data(), chunk.size()); });
+        }
+        if (writer) writer->row(row);
+    };
+    // About a row's line and its source line.
+    constexpr std::size_t kRowReport = 128;
+
     if (DetectImportKind(*bytes) == ImportKind::Ifc) {
         Expected<ImportedOpenings> read = ReadIfc(*bytes, fileName);
         if (!read) return Refuse(path, read.problem().text());
-        openings = std::move(*read);
         Line(out, {"READ", fileName, "модель IFC"});
+        skipped = std::move(read->skipped);
+        rows.reserve(read->openings.size() * kRowReport);
+        for (ImportedOpening& o : read->openings) take(std::move(o));
     } else {
         Expected<Table> table = ReadTable(*bytes, fileName);
         if (!table) return Refuse(path, table.problem().text());
@@ -147,60 +197,39 @@ int ImportCommand(int argc, char* argv[], int first) {
             Line(out, {"COLUMN", ColumnLetters(c), tm.columns[c].title, ColumnRoleKey(tm.columns[c].role)});
         Line(out, {"SIZES", SizeConventionKey(tm.sizes), SizeConventionTitle(tm.sizes)});
         for (const std::string& note : tm.notes) Line(out, {"NOTE", note});
-        Expected<ImportedOpenings> applied = ApplyMapping(*table, tm);
+        // A data row gives one opening, or one per floor column (the reserve's bound stays small).
+        std::size_t floors = 0;
+        for (const TableColumn& c : tm.columns) floors += c.role == ColumnRole::FloorCount;
+        const std::size_t data =
+            table->rows.size() - std::min(table->rows.size(), tm.headerRow + tm.headerRows);
+        rows.reserve(data * std::min<std::size_t>(std::max<std::size_t>(floors, 1), 8) * kRowReport);
+        Expected<void> applied = ApplyMapping(*table, tm, skipped, take);
         if (!applied) return Refuse(path, applied.problem().text());
-        openings = std::move(*applied);
     }
-    for (const std::string& s : openings.skipped) Line(out, {"SKIPPED", s});
-    if (openings.openings.empty())
-        return Refuse(path, "в файле не найдено ни одного проема: ведомость не записана");
+    if (n == 0) return Refuse(path, "в файле не найдено ни одного проема: ведомость не записана");
+    if (!opened) return Refuse(outPath, opened.problem().message);
+    writer->finish();
+    if (Expected<void> written = file.commit(); !written) return Refuse(outPath, written.problem().message);
 
-    std::unordered_map<std::string_view, const MarkChoice*> byMark;
-    for (const auto& [mark, choice] : mapping.marks) byMark.emplace(mark, &choice);
-    for (const std::string& mark : ImportMarks(openings)) {
-        const auto found = byMark.find(mark);
+    for (const std::string& s : skipped) Line(out, {"SKIPPED", s});
+    for (const std::string* mark : marks) {
+        const auto found = byMark.find(*mark);
         const MarkChoice* c = found == byMark.end() ? nullptr : found->second;
         if (!c || c->unit.empty()) {
-            Line(out, {"MARK", mark, "-", kNoKindMessage});
+            Line(out, {"MARK", *mark, "-", kNoKindMessage});
             continue;
         }
         std::string ticks;
         for (const std::string& t : c->ticks) ticks += (ticks.empty() ? "" : " ") + t;
         for (const auto& [name, text] : c->fields) ticks += (ticks.empty() ? "" : " ") + name + "=" + text;
-        Line(out, {"MARK", mark, c->unit, ticks});
+        Line(out, {"MARK", *mark, c->unit, ticks});
     }
-
-    Schedule schedule;
-    schedule.header.note = "Импорт проемов из «" + fileName + "»";
-    schedule.rows = MakeScheduleRows(std::move(openings), mapping.marks);
-    ScheduleTotals totals;
-    bool flagged = false;
-    // About a row's line and its source line: the report is not copied to larger buffers as it grows.
-    out.reserve(out.size() + schedule.rows.size() * 128);
-    RowResult r;  // reused from row to row
-    for (std::size_t i = 0; i < schedule.rows.size(); ++i) {
-        ScheduleRow& row = schedule.rows[i];
-        ComputeRow(row, false, r);
-        AcceptShown(row, r);
-        totals.add(r);
-        flagged |= !r.counted();
-        AppendRow(out, i + 1, row, r);
-        Line(out, {"FROM", std::to_string(i + 1), std::string(row.field(kOpeningAreaField)),
-                   SourceText(row.source)});
-    }
-    AppendTotals(out, totals);
-
-    ReplacingFile file(outPath);
-    Expected<void> written = file.open();
-    if (written) {
-        // A failure is kept for commit to report.
-        WriteSchedule(schedule, [&](std::string_view chunk) { file.write(chunk.data(), chunk.size()); });
-        written = file.commit();
-    }
-    if (!written) return Refuse(outPath, written.problem().message);
-    Line(out, {"WROTE", outPath, std::to_string(schedule.rows.size()) + " строк"});
+    AppendTotals(rows, totals);
+    Line(rows, {"WROTE", outPath, std::to_string(n) + " строк"});
     Output output(STDOUT_FILENO);
     output.buffer() = std::move(out);
+    output.flush();
+    output.buffer() = std::move(rows);
     if (const int status = output.finish(); status != 0) return status;
     return flagged ? 1 : 0;
 }

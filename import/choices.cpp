@@ -81,6 +81,36 @@ std::string MeasurementFormula(const ImportedOpening& o) {
 
 namespace {
 
+// One opening's row; Opening is const& to copy the opening's texts, && to move them.
+template <typename Opening>
+ScheduleRow MakeRow(Opening&& o, const MarkChoice* c) {
+    constexpr bool kMove =
+        !std::is_lvalue_reference_v<Opening> && !std::is_const_v<std::remove_reference_t<Opening>>;
+    ScheduleRow row;
+    row.mark = o.storey.empty() ? o.mark : o.mark + ", " + o.storey;
+    if (c) {
+        row.unit = c->unit;
+        row.ticks = c->ticks;
+    }
+    row.fields.reserve(1 + (c ? c->fields.size() : 0));
+    row.fields.emplace_back(kOpeningAreaField, MeasurementFormula(o));
+    if (c)
+        for (const auto& field : c->fields) row.fields.push_back(field);
+    std::string note;
+    if constexpr (kMove)
+        note = std::move(o.name);
+    else
+        note = o.name;
+    for (const std::string& flag : o.flags) note += (note.empty() ? "" : "; ") + flag;
+    if (!o.sizeNote.empty()) note += (note.empty() ? "" : "; ") + o.sizeNote;
+    row.note = std::move(note);
+    if constexpr (kMove)
+        row.source = std::move(o.source);
+    else
+        row.source = o.source;
+    return row;
+}
+
 // The rows of MakeScheduleRows; Openings is const& to copy the openings' texts, && to move them.
 template <typename Openings>
 std::vector<ScheduleRow> MakeRows(Openings&& openings, const MarkChoices& choices) {
@@ -91,30 +121,12 @@ std::vector<ScheduleRow> MakeRows(Openings&& openings, const MarkChoices& choice
     std::vector<ScheduleRow> rows;
     rows.reserve(openings.openings.size());
     for (auto& o : openings.openings) {
-        ScheduleRow row;
-        row.mark = o.storey.empty() ? o.mark : o.mark + ", " + o.storey;
         const auto found = byMark.find(o.mark);
         const MarkChoice* c = found == byMark.end() ? nullptr : found->second;
-        if (c) {
-            row.unit = c->unit;
-            row.ticks = c->ticks;
-        }
-        row.fields.emplace_back(kOpeningAreaField, MeasurementFormula(o));
-        if (c)
-            for (const auto& field : c->fields) row.fields.push_back(field);
-        std::string note;
         if constexpr (kMove)
-            note = std::move(o.name);
+            rows.push_back(MakeRow(std::move(o), c));
         else
-            note = o.name;
-        for (const std::string& flag : o.flags) note += (note.empty() ? "" : "; ") + flag;
-        if (!o.sizeNote.empty()) note += (note.empty() ? "" : "; ") + o.sizeNote;
-        row.note = std::move(note);
-        if constexpr (kMove)
-            row.source = std::move(o.source);
-        else
-            row.source = o.source;
-        rows.push_back(std::move(row));
+            rows.push_back(MakeRow(o, c));
     }
     return rows;
 }
@@ -127,6 +139,10 @@ std::vector<ScheduleRow> MakeScheduleRows(const ImportedOpenings& openings, cons
 
 std::vector<ScheduleRow> MakeScheduleRows(ImportedOpenings&& openings, const MarkChoices& choices) {
     return MakeRows(std::move(openings), choices);
+}
+
+ScheduleRow MakeScheduleRow(ImportedOpening&& opening, const MarkChoice* choice) {
+    return MakeRow(std::move(opening), choice);
 }
 
 namespace {

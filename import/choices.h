@@ -51,6 +51,8 @@ std::string MeasurementFormula(const ImportedOpening& opening);
 std::vector<ScheduleRow> MakeScheduleRows(const ImportedOpenings& openings, const MarkChoices& choices);
 // The same, taking the openings' texts and sources instead of copying them.
 std::vector<ScheduleRow> MakeScheduleRows(ImportedOpenings&& openings, const MarkChoices& choices);
+// One opening's row, taking its texts; choice null: the mark has none.
+ScheduleRow MakeScheduleRow(ImportedOpening&& opening, const MarkChoice* choice);
 
 // The mapping file (JSON, "format": "paintcalc-import-mapping", "version": 1):
 //   {"table": {"signature": "...", "headerRow": 3, "headerRows": 2, "sizes": "size-mm",

@@ -662,6 +662,18 @@ ImportedOpening::Kind KindOf(const std::string& mark, const std::string& name) {
 }  // namespace
 
 Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& mapping) {
+    ImportedOpenings out;
+    std::size_t floors = 0;
+    for (const TableColumn& c : mapping.columns) floors += c.role == ColumnRole::FloorCount;
+    out.openings.reserve(table.rows.size() * std::min<std::size_t>(std::max<std::size_t>(floors, 1), 8));
+    Expected<void> done = ApplyMapping(table, mapping, out.skipped,
+                                       [&out](ImportedOpening&& o) { out.openings.push_back(std::move(o)); });
+    if (!done) return done.problem();
+    return out;
+}
+
+Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
+                            std::vector<std::string>& skipped, const OpeningSink& take) {
     auto column = [&](ColumnRole role) {
         for (std::size_t c = 0; c < mapping.columns.size(); ++c)
             if (mapping.columns[c].role == role) return c;
@@ -700,9 +712,6 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
     }
     const std::string sheet = table.format == Table::Format::Xlsx ? "лист «" + table.sheet + "», " : "";
 
-    ImportedOpenings out;
-    out.openings.reserve(table.rows.size() *
-                         std::min<std::size_t>(std::max<std::size_t>(floorCols.size(), 1), 8));
     for (std::size_t r = mapping.headerRow + mapping.headerRows; r < table.rows.size(); ++r) {
         const std::vector<std::string>& cells = table.rows[r];
         const std::string place = table.placeOf(r);
@@ -711,7 +720,7 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
         for (const std::string& c : cells) empty &= Trim(c).empty();
         if (empty) continue;
         if (IsColumnNumbers(cells)) {
-            out.skipped.push_back(place + ": номера столбцов");
+            skipped.push_back(place + ": номера столбцов");
             continue;
         }
         std::string mark = markCol != SIZE_MAX ? Cell(table, r, markCol) : std::string();
@@ -726,7 +735,7 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
             }
         if (IsTotalsText(mark) || IsTotalsText(designation) || IsTotalsText(name) ||
             IsTotalsText(firstText)) {
-            out.skipped.push_back(place + ": итоговая строка «" + firstText + "»");
+            skipped.push_back(place + ": итоговая строка «" + firstText + "»");
             continue;
         }
         // The counts.
@@ -765,12 +774,12 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
         if (auto e = count(countCol, countPresent, plain); !e) return e.problem();
         anyCount |= totalPresent || countPresent;
         if (!anyCount) {
-            out.skipped.push_back(place + ": нет количества, строка «" + firstText + "» не взята");
+            skipped.push_back(place + ": нет количества, строка «" + firstText + "» не взята");
             continue;
         }
         if (mark.empty()) mark = designation;
         if (mark.empty()) {
-            out.skipped.push_back(place + ": нет марки и обозначения (итог?), строка не взята");
+            skipped.push_back(place + ": нет марки и обозначения (итог?), строка не взята");
             continue;
         }
         // The size.
@@ -817,19 +826,19 @@ Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& 
                 ImportedOpening e = k + 1 < perFloor.size() ? o : std::move(o);
                 e.storey = perFloor[k].storey;
                 e.count = perFloor[k].n;
-                out.openings.push_back(std::move(e));
+                take(std::move(e));
             }
             continue;
         }
         const long long n = floorCols.empty() ? (countPresent ? plain : total) : total;
         if (n <= 0) {
-            out.skipped.push_back(place + ": количество марки «" + mark + "» равно 0");
+            skipped.push_back(place + ": количество марки «" + mark + "» равно 0");
             continue;
         }
         o.count = n;
-        out.openings.push_back(std::move(o));
+        take(std::move(o));
     }
-    return out;
+    return {};
 }
 
 }  // namespace paintcalc

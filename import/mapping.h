@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,13 @@ TableMapping ProposeMapping(const Table& table, const std::vector<TableMapping>&
 // row and column: nothing is taken then. Sizes become metres as exact decimal text; a per-floor
 // sum that differs from the total column flags the opening.
 Expected<ImportedOpenings> ApplyMapping(const Table& table, const TableMapping& mapping);
+// The same, opening by opening: each handed to take as soon as its row is read (take may move
+// from it), and each row not taken added to skipped, so that no list of openings is held. A
+// Problem ends the pass: what take was given before it is to be dropped, as the import adds all
+// of a table or nothing.
+using OpeningSink = std::function<void(ImportedOpening&&)>;
+Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
+                            std::vector<std::string>& skipped, const OpeningSink& take);
 
 // The size of one text by a convention, in mm as exact decimal text ("1460", "2100", "1350" from
 // "13,5" dm); false when the text holds none.

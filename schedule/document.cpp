@@ -1408,13 +1408,10 @@ std::size_t WrittenSize(const Schedule& s) {
 
 namespace {
 
-// The text into out; with a sink, out is handed to it and emptied whenever it holds a chunk's worth
-// after a row, and at the end.
-void Write(const Schedule& s, std::string& out, const ScheduleTextSink* sink) {
-    constexpr std::size_t kChunk = 64 * 1024;
+// The header's part of the text: the format, the version and the header, up to the rows' list.
+void WriteHead(const Schedule& s, std::string& out, NameSet& scratch) {
     // One row to a line: readable, compact, and a changed row is a changed line. Numbers come only
     // from the unknown members' texts and the version, never through the locale.
-    NameSet scratch;
     out += "{\n\"format\": ";
     PutText(out, kScheduleFormat);
     out += ",\n\"version\": " + std::to_string(kScheduleVersion) + ",\n\"header\": {\"object\":";
@@ -1435,58 +1432,59 @@ void Write(const Schedule& s, std::string& out, const ScheduleTextSink* sink) {
         {"object", "estimator", "date", "note", "number", "estimatorPosition", "checker", "checkerPosition"},
         scratch, ",", ":");
     out += "},\n\"rows\": [";
-    for (std::size_t i = 0; i < s.rows.size(); ++i) {
-        const ScheduleRow& r = s.rows[i];
-        out += i ? ",\n {\"mark\":" : "\n {\"mark\":";
-        PutText(out, r.mark);
-        out += ",\"unit\":";
-        PutText(out, r.unit);
-        out += ",\"fields\":";
-        PutPairs(out, r.fields, scratch);
-        out += ",\"ticks\":[";
-        Reset(scratch);
-        bool first = true;
-        for (std::size_t t = 0; t < r.ticks.size(); ++t) {
-            if (Repeats(scratch, t, r.ticks[t],
-                        [&](std::size_t j) -> const std::string& { return r.ticks[j]; }))
-                continue;
-            if (!first) out += ',';
-            first = false;
-            PutText(out, r.ticks[t]);
-        }
-        out += "],\"note\":";
-        PutText(out, r.note);
-        out += ",\"shown\":";
-        PutPairs(out, r.shown, scratch);
-        PutIfAny(out, ",\"drawing\":", r.drawing);
-        if (!r.source.empty() || !r.source.unknown.empty()) {
-            const RowSource& src = r.source;
-            // Each member only when it holds something; the comma before the first one dropped.
-            std::string members;
-            PutIfAny(members, ",\"file\":", src.file);
-            PutIfAny(members, ",\"place\":", src.place);
-            if (!src.ids.empty()) {
-                members += ",\"ids\":[";
-                for (std::size_t k = 0; k < src.ids.size(); ++k) {
-                    if (k) members += ',';
-                    PutText(members, src.ids[k]);
-                }
-                members += ']';
-            }
-            PutUnknown(members, src.unknown, {"file", "place", "ids"}, scratch, ",", ":");
-            out += ",\"source\":{";
-            if (!members.empty()) out.append(members, 1, std::string::npos);
-            out += '}';
-        }
-        PutUnknown(out, r.unknown, {"mark", "unit", "fields", "ticks", "note", "shown", "drawing", "source"},
-                   scratch, ",", ":");
-        out += '}';
-        if (sink && out.size() >= kChunk) {
-            (*sink)(out);
-            out.clear();
-        }
+}
+
+// One row's line; first: the list's first row.
+void WriteRow(const ScheduleRow& r, bool first, std::string& out, NameSet& scratch) {
+    out += first ? "\n {\"mark\":" : ",\n {\"mark\":";
+    PutText(out, r.mark);
+    out += ",\"unit\":";
+    PutText(out, r.unit);
+    out += ",\"fields\":";
+    PutPairs(out, r.fields, scratch);
+    out += ",\"ticks\":[";
+    Reset(scratch);
+    bool firstTick = true;
+    for (std::size_t t = 0; t < r.ticks.size(); ++t) {
+        if (Repeats(scratch, t, r.ticks[t], [&](std::size_t j) -> const std::string& { return r.ticks[j]; }))
+            continue;
+        if (!firstTick) out += ',';
+        firstTick = false;
+        PutText(out, r.ticks[t]);
     }
-    out += s.rows.empty() ? "]" : "\n]";
+    out += "],\"note\":";
+    PutText(out, r.note);
+    out += ",\"shown\":";
+    PutPairs(out, r.shown, scratch);
+    PutIfAny(out, ",\"drawing\":", r.drawing);
+    if (!r.source.empty() || !r.source.unknown.empty()) {
+        const RowSource& src = r.source;
+        // Each member only when it holds something; the comma before the first one dropped.
+        std::string members;
+        PutIfAny(members, ",\"file\":", src.file);
+        PutIfAny(members, ",\"place\":", src.place);
+        if (!src.ids.empty()) {
+            members += ",\"ids\":[";
+            for (std::size_t k = 0; k < src.ids.size(); ++k) {
+                if (k) members += ',';
+                PutText(members, src.ids[k]);
+            }
+            members += ']';
+        }
+        PutUnknown(members, src.unknown, {"file", "place", "ids"}, scratch, ",", ":");
+        out += ",\"source\":{";
+        if (!members.empty()) out.append(members, 1, std::string::npos);
+        out += '}';
+    }
+    PutUnknown(out, r.unknown, {"mark", "unit", "fields", "ticks", "note", "shown", "drawing", "source"},
+               scratch, ",", ":");
+    out += '}';
+}
+
+// The rest after the rows: the list's end, the norms and the unknown members; rows: whether any
+// row was written.
+void WriteTail(const Schedule& s, bool rows, std::string& out, NameSet& scratch) {
+    out += rows ? "\n]" : "]";
     if (!s.norms.empty()) {
         // One norm a group, the first, as the reader takes no second.
         NameSet groups;
@@ -1509,6 +1507,23 @@ void Write(const Schedule& s, std::string& out, const ScheduleTextSink* sink) {
     }
     PutUnknown(out, s.unknown, {"format", "version", "header", "rows", "norms"}, scratch, ",\n", ": ");
     out += "\n}\n";
+}
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+// The text into out; with a sink, out is handed to it and emptied whenever it holds a chunk's worth
+// after a row, and at the end.
+void Write(const Schedule& s, std::string& out, const ScheduleTextSink* sink) {
+    NameSet scratch;
+    WriteHead(s, out, scratch);
+    for (std::size_t i = 0; i < s.rows.size(); ++i) {
+        WriteRow(s.rows[i], i == 0, out, scratch);
+        if (sink && out.size() >= kChunk) {
+            (*sink)(out);
+            out.clear();
+        }
+    }
+    WriteTail(s, !s.rows.empty(), out, scratch);
     if (sink) {
         (*sink)(out);
         out.clear();
@@ -1529,6 +1544,28 @@ void WriteSchedule(const Schedule& s, const ScheduleTextSink& sink) {
     std::string out;
     out.reserve(128 * 1024);
     Write(s, out, &sink);
+}
+
+ScheduleRowWriter::ScheduleRowWriter(const Schedule& frame, ScheduleTextSink sink)
+    : frame_(frame), sink_(std::move(sink)) {
+    // A chunk and the row that passes it.
+    out_.reserve(128 * 1024);
+    WriteHead(frame_, out_, scratch_);
+}
+
+void ScheduleRowWriter::row(const ScheduleRow& row) {
+    WriteRow(row, rows_ == 0, out_, scratch_);
+    ++rows_;
+    if (out_.size() >= kChunk) {
+        sink_(out_);
+        out_.clear();
+    }
+}
+
+void ScheduleRowWriter::finish() {
+    WriteTail(frame_, rows_ > 0, out_, scratch_);
+    sink_(out_);
+    out_.clear();
 }
 
 }  // namespace paintcalc

@@ -3,9 +3,11 @@
 // its window would hold them. Read from and written to the schedule's JSON file. No Qt.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -126,5 +128,25 @@ std::string WriteSchedule(const Schedule& schedule);
 // straight to a file without the whole text in memory.
 using ScheduleTextSink = std::function<void(std::string_view)>;
 void WriteSchedule(const Schedule& schedule, const ScheduleTextSink& sink);
+
+// The same text for rows that come one at a time and are let go: the frame's header, then each
+// row given to row(), then finish() with the frame's norms and unknown members (the frame's own
+// rows are not written). The text is WriteSchedule's of the frame holding those rows, handed to
+// sink in pieces of about 64 KB. The frame is read again by finish().
+class ScheduleRowWriter {
+  public:
+    ScheduleRowWriter(const Schedule& frame, ScheduleTextSink sink);
+    ScheduleRowWriter(const ScheduleRowWriter&) = delete;
+    ScheduleRowWriter& operator=(const ScheduleRowWriter&) = delete;
+    void row(const ScheduleRow& row);
+    void finish();
+
+  private:
+    const Schedule& frame_;
+    ScheduleTextSink sink_;
+    std::string out_;
+    std::unordered_set<std::string> scratch_;
+    std::size_t rows_ = 0;
+};
 
 }  // namespace paintcalc

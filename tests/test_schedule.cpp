@@ -1169,7 +1169,16 @@ void writerMatchesReferenceOnFiles() {
         const ScheduleRead r = ReadScheduleFile(file.string());
         if (!r.ok()) continue;
         ++read;
-        CHECK_EQ(WriteSchedule(r.schedule), reference::Write(r.schedule));
+        const std::string expected = reference::Write(r.schedule);
+        CHECK_EQ(WriteSchedule(r.schedule), expected);
+        // Row by row after a frame without rows: the same text.
+        Schedule frame = r.schedule;
+        frame.rows.clear();
+        std::string joined;
+        ScheduleRowWriter writer(frame, [&](std::string_view piece) { joined += piece; });
+        for (const ScheduleRow& row : r.schedule.rows) writer.row(row);
+        writer.finish();
+        CHECK_EQ(joined, expected);
     }
     CASE("");
     CHECK(read > 100);
