@@ -370,18 +370,14 @@ void ComputeRow(const ScheduleRow& row, bool trace, RowResult& r) {
             in.setText(name, text);
             continue;
         }
-        Expected<FieldText> f = ResolveField(text);
+        Expected<std::string> f = FormulaText(text);
         if (!f) {
             flag(RowResult::State::FormulaError, ControlLabel(r, name) + ": " + f.problem().message, name,
                  f.problem().place.column);
             continue;
         }
-        if (f->formula) {
-            in.setText(name, f->text);
-            r.resolved.emplace_back(name, std::move(f->text));
-        } else {
-            in.setText(name, text);
-        }
+        in.setText(name, *f);
+        r.resolved.emplace_back(name, std::move(*f));
     }
     for (const std::string& name : row.ticks) {
         const Control* c = settable.find(name);

@@ -308,14 +308,20 @@ Expected<Extended> EvaluateFormula(std::string_view text) {
     return Parser(text).run();
 }
 
-Expected<FieldText> ResolveField(std::string_view text) {
-    if (!IsFormula(text)) return FieldText{false, std::string(text)};
-    const Expected<Extended> v = EvaluateFormula(text);
+Expected<std::string> FormulaText(std::string_view formula) {
+    const Expected<Extended> v = EvaluateFormula(formula);
     if (!v) return v.problem();
     std::string shown = FormatNumber(*v);
     // The calculator must be able to read what it is given: 15 digits can round past the range.
     if (!ParseNumber(shown)) return Problem("значение " + shown + " вне допустимого диапазона");
-    return FieldText{true, std::move(shown)};
+    return shown;
+}
+
+Expected<FieldText> ResolveField(std::string_view text) {
+    if (!IsFormula(text)) return FieldText{false, std::string(text)};
+    Expected<std::string> shown = FormulaText(text);
+    if (!shown) return shown.problem();
+    return FieldText{true, std::move(*shown)};
 }
 
 }  // namespace paintcalc

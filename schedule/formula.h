@@ -35,5 +35,8 @@ struct FieldText {
 // The field's text resolved, or the fault of its formula (as EvaluateFormula's); a text that is
 // no formula never fails.
 Expected<FieldText> ResolveField(std::string_view text);
+// What a text that IsFormula takes for a formula hands its calculator: FormatNumber of its value,
+// or the fault (as ResolveField's). For a caller that has asked IsFormula already.
+Expected<std::string> FormulaText(std::string_view formula);
 
 }  // namespace paintcalc
