@@ -2,7 +2,7 @@
 // libxml2's reader straight out of the archive, so that no part is ever held whole; every part's
 // uncompressed bytes counted against a cap while they are read (a zip bomb ends there), the shared
 // strings and cells against the table's caps.
-#include <libxml/xmlreader.h>
+#include <libxml/parser.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -23,34 +23,6 @@ struct ZipCloser {
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
-// One XML part read out of the archive, its uncompressed bytes counted.
-struct PartStream {
-    zip_file_t* file = nullptr;
-    std::size_t read = 0;
-    std::size_t cap = 0;
-    bool over = false;
-    bool failed = false;
-};
-
-int ReadPart(void* context, char* buffer, int len) {
-    auto* p = static_cast<PartStream*>(context);
-    const zip_int64_t got = zip_fread(p->file, buffer, static_cast<zip_uint64_t>(len));
-    if (got < 0) {
-        p->failed = true;
-        return -1;
-    }
-    p->read += static_cast<std::size_t>(got);
-    if (p->read > p->cap) {
-        p->over = true;
-        return -1;
-    }
-    return static_cast<int>(got);
-}
-
-int ClosePart(void*) {
-    return 0;
-}
-
 struct XmlError {
     std::string message;
     int line = 0;
@@ -66,11 +38,15 @@ void KeepError(void* context, xmlErrorPtr error) {
     }
 }
 
-// A reader of one part; next() walks its nodes, and every failure becomes a Problem naming the part.
+// A reader of one part; next() walks its nodes (element starts and ends, texts), and every failure
+// becomes a Problem naming the part. The part is inflated a block at a time and each block goes
+// through libxml2's push parser, whose callbacks note the block's nodes; no tree is built and the
+// part is never held whole.
 class PartReader {
   public:
-    PartReader(zip_t* zip, std::string name, std::size_t cap) : name_(std::move(name)) {
-        stream_.cap = cap;
+    enum class Kind { Element, End, Text, Dtd };
+
+    PartReader(zip_t* zip, std::string name, std::size_t cap) : name_(std::move(name)), cap_(cap) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat(zip, name_.c_str(), 0, &st) != 0) {
@@ -81,22 +57,31 @@ class PartReader {
             problem_ = Problem(Over());
             return;
         }
-        stream_.file = zip_fopen(zip, name_.c_str(), 0);
-        if (!stream_.file) {
+        file_ = zip_fopen(zip, name_.c_str(), 0);
+        if (!file_) {
             problem_ = Problem("часть «" + name_ + "» не читается: " + zip_strerror(zip));
             return;
         }
-        reader_ = xmlReaderForIO(ReadPart, ClosePart, &stream_, nullptr, nullptr,
-                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-        if (!reader_) {
+        xmlSAXHandler sax;
+        std::memset(&sax, 0, sizeof sax);
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = Start;
+        sax.endElementNs = End;
+        sax.characters = Characters;
+        sax.ignorableWhitespace = Characters;
+        sax.cdataBlock = Characters;
+        sax.internalSubset = Doctype;
+        sax.serror = Error;
+        parser_ = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
+        if (!parser_) {
             problem_ = Problem("часть «" + name_ + "» не читается");
             return;
         }
-        xmlTextReaderSetStructuredErrorHandler(reader_, KeepError, &error_);
+        xmlCtxtUseOptions(parser_, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     }
     ~PartReader() {
-        if (reader_) xmlFreeTextReader(reader_);
-        if (stream_.file) zip_fclose(stream_.file);
+        if (parser_) xmlFreeParserCtxt(parser_);
+        if (file_) zip_fclose(file_);
     }
     PartReader(const PartReader&) = delete;
     PartReader& operator=(const PartReader&) = delete;
@@ -104,76 +89,176 @@ class PartReader {
     bool failed() const { return !problem_.message.empty(); }
     const Problem& problem() const { return problem_; }
 
-    // The next node; false at the end or on a failure (then failed()).
+    // The next node; false at the end or on a failure (then failed()). The nodes noted before a
+    // fault of the part come first.
     bool next() {
         if (failed()) return false;
-        const int r = xmlTextReaderRead(reader_);
-        if (r == 1) {
-            if (xmlTextReaderNodeType(reader_) == XML_READER_TYPE_DOCUMENT_TYPE) {
-                fail("объявление DTD в части «" + name_ + "» не допускается");
+        while (at_ == used_) {
+            if (!pending_.empty()) {
+                fail(std::move(pending_));
                 return false;
             }
-            return true;
+            if (ended_) return false;
+            feed();
         }
-        if (r == 0 && !stream_.over && !stream_.failed) return false;
-        if (stream_.over)
-            fail(Over());
-        else if (stream_.failed)
-            fail("часть «" + name_ + "» повреждена (архив не распаковывается)");
-        else
-            fail("часть «" + name_ + "», строка " + std::to_string(error_.line) + ": поврежденный XML" +
-                 (error_.message.empty() ? std::string() : " (" + error_.message + ")"));
-        return false;
+        node_ = &nodes_[at_++];
+        if (node_->kind == Kind::Dtd) {
+            fail("объявление DTD в части «" + name_ + "» не допускается");
+            return false;
+        }
+        return true;
     }
     void fail(std::string message) {
         if (problem_.message.empty()) problem_ = Problem(std::move(message));
     }
 
-    int type() const { return xmlTextReaderNodeType(reader_); }
-    bool isElement(const char* local) const {
-        return type() == XML_READER_TYPE_ELEMENT && std::strcmp(localName(), local) == 0;
+    template <std::size_t N>
+    bool isElement(const char (&local)[N]) const {
+        return node_->kind == Kind::Element && Named(local);
     }
-    bool isEnd(const char* local) const {
-        return type() == XML_READER_TYPE_END_ELEMENT && std::strcmp(localName(), local) == 0;
+    template <std::size_t N>
+    bool isEnd(const char (&local)[N]) const {
+        return node_->kind == Kind::End && Named(local);
     }
-    bool empty() const { return xmlTextReaderIsEmptyElement(reader_) == 1; }
-    const char* localName() const {
-        const xmlChar* n = xmlTextReaderConstLocalName(reader_);
-        return n ? reinterpret_cast<const char*>(n) : "";
+    bool empty() const { return node_->empty; }
+    // An attribute by local name, whatever its namespace (a namespace declaration counts under its
+    // prefix, or "xmlns", before the attributes); empty when absent.
+    std::string_view attribute(std::string_view local) const {
+        for (const auto& [name, value] : node_->attributes)
+            if (name == local) return value;
+        return {};
     }
-    // An attribute by local name, whatever its namespace; empty when absent.
-    std::string attribute(const char* local) {
-        std::string value;
-        if (xmlTextReaderMoveToFirstAttribute(reader_) != 1) return value;
-        do {
-            if (std::strcmp(localName(), local) == 0) {
-                const xmlChar* v = xmlTextReaderConstValue(reader_);
-                if (v) value = reinterpret_cast<const char*>(v);
-                break;
-            }
-        } while (xmlTextReaderMoveToNextAttribute(reader_) == 1);
-        xmlTextReaderMoveToElement(reader_);
-        return value;
-    }
-    bool isText() const {
-        const int t = type();
-        return t == XML_READER_TYPE_TEXT || t == XML_READER_TYPE_SIGNIFICANT_WHITESPACE ||
-               t == XML_READER_TYPE_CDATA || t == XML_READER_TYPE_WHITESPACE;
-    }
-    std::string_view value() const {
-        const xmlChar* v = xmlTextReaderConstValue(reader_);
-        return v ? std::string_view(reinterpret_cast<const char*>(v)) : std::string_view();
-    }
+    bool isText() const { return node_->kind == Kind::Text; }
+    std::string_view value() const { return node_->text; }
     const std::string& name() const { return name_; }
 
   private:
+    struct Node {
+        Kind kind = Kind::Text;
+        std::string local;
+        bool empty = false;  // an element written <x/>
+        std::vector<std::pair<std::string, std::string>> attributes;
+        std::string text;
+    };
+    static constexpr std::size_t kBlock = 4 * 1024;
+
+    template <std::size_t N>
+    bool Named(const char (&local)[N]) const {
+        return node_->local.size() == N - 1 && std::memcmp(node_->local.data(), local, N - 1) == 0;
+    }
+
     std::string Over() const {
-        return "часть «" + name_ + "» больше " + std::to_string(stream_.cap >> 20) +
+        return "часть «" + name_ + "» больше " + std::to_string(cap_ >> 20) +
                " МБ в распакованном виде: такая книга не читается";
     }
+
+    // Inflates the next block and parses it, noting its nodes; a fault of the part is kept in
+    // pending_ until the nodes before it are taken.
+    void feed() {
+        used_ = at_ = 0;
+        char block[kBlock];
+        const zip_int64_t got = zip_fread(file_, block, sizeof block);
+        if (got < 0) {
+            pending_ = "часть «" + name_ + "» повреждена (архив не распаковывается)";
+            return;
+        }
+        read_ += static_cast<std::size_t>(got);
+        if (read_ > cap_) {
+            pending_ = Over();
+            return;
+        }
+        ended_ = got == 0;
+        const int code = xmlParseChunk(parser_, block, static_cast<int>(got), ended_ ? 1 : 0);
+        if ((code != 0 || !parser_->wellFormed) && pending_.empty())
+            pending_ = "часть «" + name_ + "», строка " + std::to_string(error_.line) + ": поврежденный XML" +
+                       (error_.message.empty() ? std::string() : " (" + error_.message + ")");
+        if (!pending_.empty()) ended_ = true;
+    }
+
+    Node& note(Kind kind) {
+        if (used_ == nodes_.size()) nodes_.emplace_back();
+        Node& n = nodes_[used_++];
+        n.kind = kind;
+        return n;
+    }
+
+    static PartReader& Of(void* context) { return *static_cast<PartReader*>(context); }
+
+    // An element's name as the tree names it: with its prefix where the prefix is not declared.
+    static void Name(std::string& out, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri) {
+        out.clear();
+        if (prefix && !uri) {
+            out = reinterpret_cast<const char*>(prefix);
+            out += ':';
+        }
+        out += reinterpret_cast<const char*>(local);
+    }
+
+    static void Start(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri,
+                      int namespaces, const xmlChar** ns, int attributes, int, const xmlChar** at) {
+        PartReader& r = Of(context);
+        Node& n = r.note(Kind::Element);
+        Name(n.local, local, prefix, uri);
+        // As libxml2's own reader tells <x/> from <x></x>: the parser stands at "/>".
+        const xmlParserInputPtr in = r.parser_->input;
+        n.empty = in && in->cur && in->cur[0] == '/' && in->cur[1] == '>';
+        n.attributes.clear();
+        for (int i = 0; i < namespaces; ++i) {
+            const xmlChar* prefix = ns[2 * i];
+            const xmlChar* uri = ns[2 * i + 1];
+            n.attributes.emplace_back(prefix ? reinterpret_cast<const char*>(prefix) : "xmlns",
+                                      uri ? reinterpret_cast<const char*>(uri) : "");
+        }
+        // Each attribute: local name, prefix, URI, value and its end.
+        for (int i = 0; i < attributes; ++i) {
+            const xmlChar* const* a = at + 5 * i;
+            n.attributes.emplace_back(
+                reinterpret_cast<const char*>(a[0]),
+                std::string(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])));
+        }
+    }
+
+    static void End(void* context, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri) {
+        PartReader& r = Of(context);
+        Node& n = r.note(Kind::End);
+        Name(n.local, local, prefix, uri);
+        n.empty = false;
+        n.attributes.clear();
+    }
+
+    static void Characters(void* context, const xmlChar* text, int length) {
+        PartReader& r = Of(context);
+        // One text node for adjacent pieces, as the tree would have it.
+        if (r.used_ > 0 && r.nodes_[r.used_ - 1].kind == Kind::Text) {
+            r.nodes_[r.used_ - 1].text.append(reinterpret_cast<const char*>(text),
+                                              static_cast<std::size_t>(length));
+            return;
+        }
+        Node& n = r.note(Kind::Text);
+        n.text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+        n.empty = false;
+        n.attributes.clear();
+    }
+
+    // A document type declaration: noted, and nothing of it is read further.
+    static void Doctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        PartReader& r = Of(context);
+        r.note(Kind::Dtd);
+        xmlStopParser(r.parser_);
+    }
+
+    static void Error(void* context, xmlErrorPtr error) { KeepError(&Of(context).error_, error); }
+
     std::string name_;
-    PartStream stream_;
-    xmlTextReaderPtr reader_ = nullptr;
+    std::size_t cap_ = 0;
+    std::size_t read_ = 0;
+    zip_file_t* file_ = nullptr;
+    xmlParserCtxtPtr parser_ = nullptr;
+    std::vector<Node> nodes_;  // the nodes of the block parsed last, their storage kept
+    std::size_t used_ = 0, at_ = 0;
+    const Node* node_ = nullptr;
+    bool ended_ = false;
+    std::string pending_;
     XmlError error_;
     Problem problem_;
 };
@@ -299,9 +384,9 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
         PartReader r(zip.get(), "xl/_rels/workbook.xml.rels", limits.partBytes);
         while (r.next()) {
             if (!r.isElement("Relationship")) continue;
-            const std::string id = r.attribute("Id");
-            const std::string type = r.attribute("Type");
-            const std::string target = r.attribute("Target");
+            const std::string_view id = r.attribute("Id");
+            const std::string_view type = r.attribute("Type");
+            const std::string target(r.attribute("Target"));
             if (id == sheetId) sheetPath = PartPath(target);
             if (type.size() >= 14 && type.compare(type.size() - 14, 14, "/sharedStrings") == 0)
                 stringsPath = PartPath(target);
@@ -376,7 +461,7 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
             if (inCell)
                 return Problem(where + ", строка " + std::to_string(rowNumber) + ": строка внутри ячейки",
                                Place{static_cast<int>(rowNumber), 0, cellRef});
-            const std::string n = r.attribute("r");
+            const std::string n(r.attribute("r"));
             long number = rowNumber + 1;
             if (!n.empty()) {
                 number = 0;
