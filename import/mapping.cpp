@@ -13,12 +13,13 @@ constexpr std::size_t kHeaderSearchRows = 30;
 constexpr long long kMostOfOneMark = 1000000;
 
 // Lower case (ASCII and Russian, ё as е), every run of blanks (also line breaks and no-break
-// spaces) as one space, no blanks at the ends.
-std::string Normal(std::string_view s) {
+// spaces) as one space, no blanks at the ends. With most, only the first most bytes of that (or a
+// few more): enough to tell how it begins.
+std::string Normal(std::string_view s, std::size_t most = std::string::npos) {
     std::string out;
-    out.reserve(s.size());
+    out.reserve(std::min(s.size(), most));
     bool blank = false;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = 0; i < s.size() && out.size() < most; ++i) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         const unsigned char d = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
         bool isBlank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || (c == 0xC2 && d == 0xA0);
@@ -49,11 +50,11 @@ std::string Normal(std::string_view s) {
     return out;
 }
 
-std::string Trim(std::string_view s) {
+std::string_view Trim(std::string_view s) {
     std::size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r' || s[a] == '\n')) ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r' || s[b - 1] == '\n')) --b;
-    return std::string(s.substr(a, b - a));
+    return s.substr(a, b - a);
 }
 
 bool Starts(std::string_view s, std::string_view head) {
@@ -126,7 +127,8 @@ bool IsUnitLine(std::string_view title) {
     return n == "мм" || n == "шт" || n == "шт." || n == "кг" || n == "м2" || n == "м" || n == "ед.";
 }
 
-std::string Cell(const Table& t, std::size_t row, std::size_t column) {
+// The cell's text without blanks at its ends; it lives as long as the table.
+std::string_view Cell(const Table& t, std::size_t row, std::size_t column) {
     if (row >= t.rows.size() || column >= t.rows[row].size()) return {};
     return Trim(t.rows[row][column]);
 }
@@ -174,8 +176,8 @@ HeaderTexts HeaderOf(const Table& t, std::size_t headerRow, std::size_t headerRo
     h.bottom.resize(width);
     std::string carried;
     for (std::size_t c = 0; c < width; ++c) {
-        std::string top = Cell(t, headerRow, c);
-        std::string bottom = headerRows > 1 ? Cell(t, headerRow + 1, c) : std::string();
+        std::string top(Cell(t, headerRow, c));
+        std::string bottom(headerRows > 1 ? Cell(t, headerRow + 1, c) : std::string_view());
         if (!top.empty())
             carried = bottom.empty() ? std::string() : top;
         else if (!bottom.empty())
@@ -598,10 +600,10 @@ TableMapping ProposeMapping(const Table& table, const std::vector<TableMapping>&
 namespace {
 
 // A count cell: empty or a dash is none; "12", "1 200", "12 шт.", "12,0" a whole number.
-bool ParseCount(const std::string& text, bool& present, long long& count) {
+bool ParseCount(std::string_view text, bool& present, long long& count) {
     present = false;
     count = 0;
-    std::string t = Trim(text);
+    std::string_view t = Trim(text);
     if (t.empty() || t == "-" || t == "—" || t == "–") return true;
     for (std::string_view unit : {"шт.", "шт"})
         if (t.size() > unit.size() && t.compare(t.size() - unit.size(), unit.size(), unit) == 0) {
@@ -630,8 +632,8 @@ bool ParseCount(const std::string& text, bool& present, long long& count) {
     return count <= kMostOfOneMark;
 }
 
-bool IsTotalsText(const std::string& text) {
-    const std::string n = Normal(text);
+bool IsTotalsText(std::string_view text) {
+    const std::string n = Normal(text, 32);
     return Starts(n, "итог") || Starts(n, "всего") || Starts(n, "общее кол");
 }
 
@@ -640,7 +642,7 @@ bool IsColumnNumbers(const std::vector<std::string>& row) {
     int expected = 1;
     int seen = 0;
     for (const std::string& c : row) {
-        const std::string t = Trim(c);
+        const std::string_view t = Trim(c);
         if (t.empty()) continue;
         if (t != std::to_string(expected)) return false;
         ++expected;
@@ -649,7 +651,7 @@ bool IsColumnNumbers(const std::vector<std::string>& row) {
     return seen >= 3;
 }
 
-ImportedOpening::Kind KindOf(const std::string& mark, const std::string& name) {
+ImportedOpening::Kind KindOf(std::string_view mark, std::string_view name) {
     const std::string m = Normal(mark);
     const std::string n = Normal(name);
     if (Has(n, "двер") || Has(n, "дверн") || Starts(m, "д") || Starts(m, "бд"))
@@ -707,8 +709,9 @@ Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
     // The storey of each floor column: its last header line.
     std::vector<std::string> storeys;
     for (std::size_t c : floorCols) {
-        std::string s = mapping.headerRows > 1 ? Cell(table, mapping.headerRow + 1, c) : std::string();
-        storeys.push_back(s.empty() ? mapping.columns[c].title : s);
+        const std::string_view s =
+            mapping.headerRows > 1 ? Cell(table, mapping.headerRow + 1, c) : std::string_view();
+        storeys.push_back(s.empty() ? mapping.columns[c].title : std::string(s));
     }
     const std::string sheet = table.format == Table::Format::Xlsx ? "лист «" + table.sheet + "», " : "";
 
@@ -723,11 +726,11 @@ Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
             skipped.push_back(place + ": номера столбцов");
             continue;
         }
-        std::string mark = markCol != SIZE_MAX ? Cell(table, r, markCol) : std::string();
-        const std::string designation =
-            designationCol != SIZE_MAX ? Cell(table, r, designationCol) : std::string();
-        const std::string name = nameCol != SIZE_MAX ? Cell(table, r, nameCol) : std::string();
-        std::string firstText;
+        std::string_view mark = markCol != SIZE_MAX ? Cell(table, r, markCol) : std::string_view();
+        const std::string_view designation =
+            designationCol != SIZE_MAX ? Cell(table, r, designationCol) : std::string_view();
+        const std::string_view name = nameCol != SIZE_MAX ? Cell(table, r, nameCol) : std::string_view();
+        std::string_view firstText;
         for (const std::string& c : cells)
             if (!Trim(c).empty()) {
                 firstText = Trim(c);
@@ -735,7 +738,7 @@ Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
             }
         if (IsTotalsText(mark) || IsTotalsText(designation) || IsTotalsText(name) ||
             IsTotalsText(firstText)) {
-            skipped.push_back(place + ": итоговая строка «" + firstText + "»");
+            skipped.push_back(place + ": итоговая строка «" + std::string(firstText) + "»");
             continue;
         }
         // The counts.
@@ -744,15 +747,15 @@ Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
                 present = false;
                 return {};
             }
-            const std::string text = Cell(table, r, c);
+            const std::string_view text = Cell(table, r, c);
             if (!ParseCount(text, present, n))
-                return Problem(sheet + "столбец " + title(c) + ": количество «" + text +
+                return Problem(sheet + "столбец " + title(c) + ": количество «" + std::string(text) +
                                    "» не целое число от 0 до " + std::to_string(kMostOfOneMark),
                                Place{line, 0, mapping.columns[c].title});
             return {};
         };
         struct FloorCount {
-            std::string storey;
+            const std::string* storey;
             long long n;
         };
         std::vector<FloorCount> perFloor;
@@ -765,7 +768,7 @@ Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
             if (present) {
                 anyCount = true;
                 floorSum += n;
-                if (n > 0) perFloor.push_back({storeys[f], n});
+                if (n > 0) perFloor.push_back({&storeys[f], n});
             }
         }
         bool totalPresent = false, countPresent = false;
@@ -774,7 +777,7 @@ Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
         if (auto e = count(countCol, countPresent, plain); !e) return e.problem();
         anyCount |= totalPresent || countPresent;
         if (!anyCount) {
-            skipped.push_back(place + ": нет количества, строка «" + firstText + "» не взята");
+            skipped.push_back(place + ": нет количества, строка «" + std::string(firstText) + "» не взята");
             continue;
         }
         if (mark.empty()) mark = designation;
@@ -805,17 +808,23 @@ Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
             }
         }
         if (from == SIZE_MAX)
-            return Problem(sheet + "у марки «" + mark + "» не найден размер (" +
+            return Problem(sheet + "у марки «" + std::string(mark) + "» не найден размер (" +
                                SizeConventionTitle(mapping.sizes) + ") в столбце " + title(sizeCols.front()),
                            Place{line, 0, mapping.columns[sizeCols.front()].title});
         ImportedOpening o;
         o.mark = mark;
-        o.name = designation.empty() ? name : name.empty() ? designation : designation + " " + name;
+        if (designation.empty() || name.empty()) {
+            o.name = designation.empty() ? name : designation;
+        } else {
+            o.name.reserve(designation.size() + 1 + name.size());
+            o.name.append(designation).append(1, ' ').append(name);
+        }
         ShiftDecimal(widthMm, -3, o.width);
         ShiftDecimal(heightMm, -3, o.height);
         o.kind = KindOf(mark, o.name);
-        o.sizeNote = "ширина " + o.width + " м, высота " + o.height + " м из «" + Cell(table, r, from) +
-                     "» (столбец " + title(from) + ": " + SizeConventionTitle(used) + ")";
+        o.sizeNote = "ширина " + o.width + " м, высота " + o.height + " м из «" +
+                     std::string(Cell(table, r, from)) + "» (столбец " + title(from) + ": " +
+                     SizeConventionTitle(used) + ")";
         o.source.file = table.fileName;
         o.source.place = place;
         if (!floorCols.empty() && totalPresent && floorSum != total && !perFloor.empty())
@@ -824,7 +833,7 @@ Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
         if (!perFloor.empty()) {
             for (std::size_t k = 0; k < perFloor.size(); ++k) {
                 ImportedOpening e = k + 1 < perFloor.size() ? o : std::move(o);
-                e.storey = perFloor[k].storey;
+                e.storey = *perFloor[k].storey;
                 e.count = perFloor[k].n;
                 take(std::move(e));
             }
@@ -832,7 +841,7 @@ Expected<void> ApplyMapping(const Table& table, const TableMapping& mapping,
         }
         const long long n = floorCols.empty() ? (countPresent ? plain : total) : total;
         if (n <= 0) {
-            skipped.push_back(place + ": количество марки «" + mark + "» равно 0");
+            skipped.push_back(place + ": количество марки «" + std::string(mark) + "» равно 0");
             continue;
         }
         o.count = n;
