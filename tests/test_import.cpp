@@ -569,6 +569,18 @@ void TestImport::mappingFileAndRememberedLayout() {
     QCOMPARE(Q(WriteImportMapping(*back)), Q(text));
     QCOMPARE(back->table.headerRow, std::size_t(1));
     QCOMPARE(Q(back->table.signature), Q(m.table.signature));
+    // Marks before the format and given twice: the last list counts, and in a mark a member given
+    // twice keeps its last value, as everywhere in the file.
+    Expected<ImportMapping> twice = ReadImportMapping(
+        R"({"marks": [{"mark": "А", "unit": "moika"}], "format": "paintcalc-import-mapping", "version": 1,)"
+        R"( "marks": [{"unit": "arka", "mark": "Б", "ticks": ["X"], "ticks": ["CheckBox4"]}, {"mark": "В"}]})");
+    QVERIFY2(twice.ok(), twice ? "" : twice.problem().text().c_str());
+    QCOMPARE(twice->marks.size(), std::size_t(2));
+    QCOMPARE(Q(twice->marks[0].first), QStringLiteral("Б"));
+    QCOMPARE(Q(twice->marks[0].second.unit), QStringLiteral("arka"));
+    QVERIFY(twice->marks[0].second.ticks == std::vector<std::string>{"CheckBox4"});
+    QCOMPARE(Q(twice->marks[1].first), QStringLiteral("В"));
+    QVERIFY(twice->marks[1].second.unit.empty());
 
     const Table same = ReadText("Проект 12\nЛист 3\n" + kFloors.substr(kFloors.find('\n') + 1) +
                                 "ОК-9;ОП 1200-600;Окно;1;;1;\n");
@@ -601,6 +613,22 @@ void TestImport::badMappingFiles_data() {
                                   << "файл сопоставления: неизвестная роль столбца «width»";
     QTest::newRow("header rows") << head + R"("table": {"headerRows": 3, "columns": []}})"
                                  << "файл сопоставления: «headerRows» должно быть 1 или 2";
+    // The file is judged as a whole, whatever the order of its members: the format, the version,
+    // the columns, then the marks.
+    QTest::newRow("bad marks of a foreign file")
+        << R"({"marks": [{"mark": "А", "unit": "moika"}], "format": "x"})"
+        << "файл сопоставления: это не файл сопоставления paintcalc";
+    QTest::newRow("bad marks before bad columns")
+        << R"({"marks": [{"mark": "А", "unit": "moika"}], "format": "paintcalc-import-mapping", "version": 1,)"
+           R"( "table": {"headerRows": 3, "columns": []}})"
+        << "файл сопоставления: «headerRows» должно быть 1 или 2";
+    QTest::newRow("bad marks, then not JSON") << head + R"("marks": [{"mark": "А", "unit": "moika"}], })"
+                                              << "файл сопоставления: это не JSON";
+    QTest::newRow("good marks, then marks no list")
+        << head + R"("marks": [{"mark": "А"}], "marks": {"mark": "Б"}})"
+        << "файл сопоставления: «marks» должно быть списком";
+    QTest::newRow("mark no object") << head + R"("marks": [{"mark": "А"}, ["Б"]]})"
+                                    << "файл сопоставления: марка должна быть объектом";
 }
 
 void TestImport::badMappingFiles() {
