@@ -263,6 +263,9 @@ class PartReader {
     Problem problem_;
 };
 
+// What libxml2 would say on standard error.
+void Unsaid(void*, const char*, ...) {}
+
 // "worksheets/sheet1.xml" relative to xl/, "../x" relative to the root, "/xl/..." from the root.
 std::string PartPath(const std::string& target) {
     if (!target.empty() && target[0] == '/') return target.substr(1);
@@ -341,6 +344,9 @@ Expected<Table> ReadXlsxTable(std::string_view bytes, const std::string& fileNam
                               const TableLimits& limits) {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
+    // libxml2 tells some faults of a part's encoding on its own channel, standard error, in English;
+    // they reach the user as the part's Problem instead.
+    xmlSetGenericErrorFunc(nullptr, Unsaid);
     if (bytes.size() > limits.fileBytes)
         return Problem("файл больше " + std::to_string(limits.fileBytes >> 20) +
                        " МБ: такая книга не читается");

@@ -85,6 +85,19 @@ run "missing" 2 -- "$cli" --import none.csv -o a.paintcalc
 has "missing" "paintcalc-cli: none.csv: файл не открывается: такого файла или папки нет"
 printf 'PK\003\004broken' >broken.xlsx
 run "damaged workbook" 2 -- "$cli" --import broken.xlsx -o a.paintcalc
+# A sheet whose text is not in the encoding it declares: one line, the tool's own, says so.
+python3 - <<'PY' || fail "a workbook in a wrong encoding"
+import zipfile
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+with zipfile.ZipFile("encoding.xlsx", "w") as z:
+    z.writestr("xl/workbook.xml", f'<workbook xmlns:r="{rel}"><sheets><sheet name="S" r:id="rId1"/></sheets></workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels",
+               f'<Relationships><Relationship Id="rId1" Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    z.writestr("xl/worksheets/sheet1.xml", b'<?xml version="1.0" encoding="ISO-2022-JP"?><worksheet><t>\xff\xfe</t></worksheet>')
+PY
+run "wrong encoding" 2 -- "$cli" --import encoding.xlsx -o a.paintcalc
+[[ $out == "paintcalc-cli: encoding.xlsx: часть «xl/worksheets/sheet1.xml», строка "*": поврежденный XML"* &&
+   $out != *$'\n'* ]] || fail "wrong encoding: not one line of the tool's own: $out"
 printf 'ISO-10303-21;\nHEADER;\n' >model.ifc
 run "model" 2 -- "$cli" --import model.ifc -o a.paintcalc
 printf 'Марка;Размер;Кол.\nОК-1;1460х1460;2\nОК-2;;3\n' >nosize.csv
