@@ -145,8 +145,7 @@ int ImportCommand(int argc, char* argv[], int first) {
         totals.add(r);
         flagged |= !r.counted();
         AppendRow(rows, ++n, row, r);
-        Line(rows,
-             {"FROM", std::to_string(n), std::string(row.field(kOpeningAreaField)), SourceText(row.source)});
+        Line(rows, {"FROM", std::to_string(n), row.field(kOpeningAreaField), SourceText(row.source)});
         if (n == 1) {
             opened = file.open();
             // A failure of a write is kept for commit to report.

@@ -87,7 +87,9 @@ ScheduleRow MakeRow(Opening&& o, const MarkChoice* c) {
     constexpr bool kMove =
         !std::is_lvalue_reference_v<Opening> && !std::is_const_v<std::remove_reference_t<Opening>>;
     ScheduleRow row;
-    row.mark = o.storey.empty() ? o.mark : o.mark + ", " + o.storey;
+    row.mark.reserve(o.mark.size() + (o.storey.empty() ? 0 : 2 + o.storey.size()));
+    row.mark += o.mark;
+    if (!o.storey.empty()) row.mark.append(", ").append(o.storey);
     if (c) {
         row.unit = c->unit;
         row.ticks = c->ticks;
@@ -101,8 +103,16 @@ ScheduleRow MakeRow(Opening&& o, const MarkChoice* c) {
         note = std::move(o.name);
     else
         note = o.name;
-    for (const std::string& flag : o.flags) note += (note.empty() ? "" : "; ") + flag;
-    if (!o.sizeNote.empty()) note += (note.empty() ? "" : "; ") + o.sizeNote;
+    // The name, the flags and the size note, joined by "; ", in one piece.
+    std::size_t size = note.size() + o.sizeNote.size() + 2;
+    for (const std::string& flag : o.flags) size += flag.size() + 2;
+    note.reserve(size);
+    auto add = [&note](const std::string& part) {
+        if (!note.empty()) note += "; ";
+        note += part;
+    };
+    for (const std::string& flag : o.flags) add(flag);
+    if (!o.sizeNote.empty()) add(o.sizeNote);
     row.note = std::move(note);
     if constexpr (kMove)
         row.source = std::move(o.source);

@@ -506,12 +506,19 @@ std::string MeasurementText(const ScheduleRow& row, const RowResult& r) {
 }
 
 std::string SourceText(const RowSource& source) {
-    std::string s = source.file.empty() ? std::string() : "«" + source.file + "»";
-    if (!source.place.empty()) s += (s.empty() ? "" : ", ") + source.place;
+    std::string s;
+    if (!source.file.empty()) s.append("«").append(source.file).append("»");
+    if (!source.place.empty()) {
+        if (!s.empty()) s += ", ";
+        s += source.place;
+    }
     if (!source.ids.empty()) {
-        s += s.empty() ? "" : ", ";
+        if (!s.empty()) s += ", ";
         s += source.ids.size() == 1 ? "элемент " : "элементы ";
-        for (std::size_t i = 0; i < source.ids.size(); ++i) s += (i ? ", " : "") + source.ids[i];
+        for (std::size_t i = 0; i < source.ids.size(); ++i) {
+            if (i) s += ", ";
+            s += source.ids[i];
+        }
     }
     return s;
 }
