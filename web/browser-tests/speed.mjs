@@ -17,7 +17,8 @@
 // - press: on a page already open, Chromium's own mouse click on the button (the DevTools input
 //   events), after fields filled with values that change from press to press, for several
 //   calculators: from the click's time stamp to the first frame drawn after it, median and 95th
-//   percentile.
+//   percentile; beside it the page's own part, the press handler from the click to the result
+//   written into the form (the page's paintcalcTimes()).
 // - the browser's own floor: the same first visit to a page of one small script that makes the same
 //   fields and button and writes the result, served the same way; what no page can go below here.
 // - download: every response of a first visit to the calculator's link, and of the service
@@ -200,6 +201,7 @@ async function presses(browser, base, count) {
   const page = await ctx.newPage();
   await page.setViewport({ width: 1366, height: 768 });
   const ms = {};
+  const handler = [];
   let results = 0;
   let k = 0;
   try {
@@ -231,11 +233,15 @@ async function presses(browser, base, count) {
         if (!r.message) results++;
       }
     }
+    // The page's own time in each press (the core's answer written into the form); the calculators'
+    // links change only the address's fragment, so one page holds them all.
+    handler.push(...await page.evaluate(() => window.paintcalcTimes().presses));
   } finally {
     await ctx.close();
   }
   const all = Object.values(ms).flat();
   return { count: all.length, results, median: median(all), p95: pct(all, 95), max: Math.max(...all),
+    handlerMedian: median(handler), handlerP95: pct(handler, 95), handlerMax: Math.max(...handler),
     byCalculator: Object.fromEntries(Object.entries(ms).map(([u, v]) => [u, median(v)])) };
 }
 
