@@ -661,8 +661,16 @@ U128 Divide(const Big& u, const Big& v, Big& rem) {
     return q;
 }
 
-// 5^n for 0 <= n <= 4991, from a table of every 26th power made on first use (about 140 kB).
+// 5^n for 0 <= n <= 4991. The powers that the digits of everyday values need are multiplied out
+// directly (at most ten short steps); the far ones come from a table of every 26th power, made on
+// the first far one (about 140 kB), so that the first value shown does not wait for it.
 void SetPow5(Big& r, int n) {
+    constexpr int kDirect = 130;
+    if (n < kDirect) {
+        r.Set(1);
+        r.MulPow5(n);
+        return;
+    }
     constexpr int kStep = 26, kEntries = 192;
     struct Table {
         std::vector<uint32_t> limbs;

@@ -269,6 +269,29 @@ const char* pc_catalog() {
     return Answer(all);
 }
 
+// What the launcher shows of each calculator, in launcher order: a page opens with this short list
+// and asks for a whole description (pc_calculator) only when it shows that calculator.
+const char* pc_launcher() {
+    Json all = Json::array();
+    for (const CalculatorDef* def : Calculators()) {
+        Json j;
+        j["place"] = def->place;
+        j["unit"] = def->unit;
+        j["launcherText"] = def->launcherText;
+        j["group"] = GroupKey(def->group);
+        j["groupTitle"] = GroupTitle(def->group);
+        j["built"] = def->rule != nullptr;
+        all.push_back(std::move(j));
+    }
+    return Answer(all);
+}
+
+// One calculator's description, as pc_catalog gives it; null for a unit that is not there.
+const char* pc_calculator(const char* unit) {
+    const CalculatorDef* def = FindCalculator(unit ? std::string_view(unit) : std::string_view());
+    return Answer(def ? CalculatorJson(*def) : Json());
+}
+
 // The character rule of the numeric fields: the character a typed one becomes, 0 to refuse it.
 int pc_key_filter(int ch) {
     return static_cast<int>(DecimalKeyFilter(static_cast<char32_t>(ch)));

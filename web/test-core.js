@@ -48,6 +48,15 @@ factory({wasmBinary: fs.readFileSync(path.join(site, 'paintcalc-core.wasm'))}).t
       if (k.kind === 'image' && !fs.existsSync(path.join(site, 'pictures', k.picture)))
         fail('pc_catalog: picture ' + k.picture + ' of ' + c.unit + ' is not in pictures/');
   }
+  // The launcher's list and one calculator's description are the catalog's, piece by piece.
+  const launcher = call('pc_launcher');
+  const launcherOf = (c) => ({place: c.place, unit: c.unit, launcherText: c.launcherText, group: c.group,
+    groupTitle: c.groupTitle, built: c.built});
+  if (JSON.stringify(launcher) !== JSON.stringify(catalog.map(launcherOf))) fail('pc_launcher: not the catalog\'s list');
+  for (const c of catalog)
+    if (JSON.stringify(call('pc_calculator', c.unit)) !== JSON.stringify(c)) fail('pc_calculator: ' + c.unit);
+  for (const unit of ['', 'nosuch', catalog[0].unit + ' '])
+    if (call('pc_calculator', unit) !== null) fail('pc_calculator: ' + JSON.stringify(unit) + ' is not a calculator');
   if (core.ccall('pc_key_filter', 'number', ['number'], [46]) !== 44) fail('pc_key_filter: a point becomes a comma');
   if (core.ccall('pc_key_filter', 'number', ['number'], [97]) !== 0) fail('pc_key_filter: a letter is refused');
 

@@ -1,31 +1,46 @@
 // The page: loads the core, lists the calculators, and shows the view the address names
-// (#, #calc/<unit>, #schedule), so that a calculator's link can be shared.
+// (#, #calc/<unit>, #schedule), so that a calculator's link can be shared. The schedule's code and
+// the whole catalog it needs are loaded when the schedule is first wanted, as the desktop loads its
+// schedule module: a calculator's first result waits for neither.
 
 import { loadCore } from './core.js';
 import { CalculatorView } from './calc.js';
-import { ScheduleView } from './schedule.js';
-import { getRecovery } from './store.js';
 
 const $ = (id) => document.getElementById(id);
 const started = performance.now();
 
-let catalog = [];
+let launcher = [];
 let byUnit = new Map();
+const described = new Map();
 let calcView = null;
 let schedView = null;
+let schedLoading = null;
 let core = null;
 
-// The schedule is made when first wanted: a calculator's first result need not wait for it.
+// A calculator's whole description, asked of the core the first time it is shown.
+function describe(unit) {
+  if (!described.has(unit)) described.set(unit, core.calculator(unit));
+  return described.get(unit);
+}
+
 function sched() {
-  if (!schedView) schedView = new ScheduleView(core, catalog);
-  return schedView;
+  if (!schedLoading) {
+    schedLoading = import('./schedule.js').then(({ ScheduleView }) => {
+      schedView = new ScheduleView(core, core.catalog());
+      return schedView;
+    }, (e) => {
+      schedLoading = null; // tried again when next wanted
+      throw e;
+    });
+  }
+  return schedLoading;
 }
 
 function buildLauncher() {
   const list = $('launcher-list');
   list.replaceChildren();
   let group = null;
-  for (const d of catalog) {
+  for (const d of launcher) {
     if (d.groupTitle && d.groupTitle !== group) {
       group = d.groupTitle;
       const h = document.createElement('li');
@@ -69,16 +84,19 @@ function route() {
     else $('nav-schedule').removeAttribute('aria-current');
   };
   if (h.startsWith('calc/') && byUnit.has(h.slice(5))) {
-    const def = byUnit.get(h.slice(5));
+    const def = describe(h.slice(5));
     show('calculator');
     calcView.show(def);
     lastUnit = def.unit;
   } else if (h === 'schedule') {
     show('schedule');
     document.title = 'Ведомость окраски — Калькулятор окраски';
-    sched().renderAll();
-    const first = $('sched-rows').querySelector('tr[tabindex="0"]');
-    (first || $('r-add')).focus();
+    sched().then((view) => {
+      if (location.hash !== '#schedule') return;
+      view.renderAll();
+      const first = $('sched-rows').querySelector('tr[tabindex="0"]');
+      (first || $('r-add')).focus();
+    });
   } else {
     show('launcher');
     document.title = 'Velmori Калькулятор окраски';
@@ -91,8 +109,8 @@ async function main() {
   try {
     core = await loadCore();
     performance.mark('paintcalc-core');
-    catalog = core.catalog();
-    performance.mark('paintcalc-catalog');
+    launcher = core.launcher();
+    performance.mark('paintcalc-launcher');
   } catch (e) {
     $('loading').hidden = true;
     const f = $('fatal');
@@ -101,12 +119,12 @@ async function main() {
     f.hidden = false;
     return;
   }
-  byUnit = new Map(catalog.map((d) => [d.unit, d]));
+  byUnit = new Map(launcher.map((d) => [d.unit, d]));
   buildLauncher();
-  calcView = new CalculatorView(core, (unit, fields, ticks) => {
-    sched().addFromCalculator(unit, fields, ticks);
+  calcView = new CalculatorView(core, (unit, fields, ticks) => sched().then((view) => {
+    view.addFromCalculator(unit, fields, ticks);
     location.hash = '#schedule';
-  });
+  }));
   performance.mark('paintcalc-views');
   $('loading').hidden = true;
   window.addEventListener('hashchange', route);
@@ -117,11 +135,16 @@ async function main() {
   performance.mark('paintcalc-ready');
   document.body.dataset.ready = String(Math.round(performance.now() - started));
   document.body.dataset.readyAt = String(Math.round(performance.now()));
-  getRecovery().then((rec) => { if (rec && rec.dirty && rec.rows) sched().offerRecovery(rec); });
+  import('./store.js').then(({ getRecovery }) => getRecovery())
+    .then((rec) => { if (rec && rec.dirty && rec.rows) sched().then((view) => view.offerRecovery(rec)); });
+  // The worker's install downloads the whole site for use without a network: it starts once the
+  // page is idle, not while the first view is still being drawn.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
+    const register = () => navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
       .then(() => { document.body.dataset.offline = 'ready'; })
       .catch((e) => console.warn('service worker:', e));
+    if ('requestIdleCallback' in window) requestIdleCallback(register, { timeout: 2000 });
+    else setTimeout(register, 500);
   }
   // For the tests and for anyone curious: how long the presses took.
   window.paintcalcTimes = () => ({ ready: Number(document.body.dataset.ready), presses: calcView.pressMs.slice(),

@@ -49,6 +49,9 @@ export function loadCore() {
       };
       return {
         catalog: () => json('pc_catalog'),
+        // The launcher's short list, and one calculator's whole description when it is shown.
+        launcher: () => json('pc_launcher'),
+        calculator: (unit) => json('pc_calculator', unit),
         press: (unit, texts, ticks) => json('pc_press', JSON.stringify({ unit, texts, ticks })),
         // {ok, document} or {ok:false, message} naming the file.
         open: (bytes, name) => {

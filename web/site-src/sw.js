@@ -14,6 +14,13 @@ self.addEventListener('activate', (event) => {
     .map((k) => caches.delete(k)))).then(() => self.clients.claim()));
 });
 
+// The cache, opened once for all the requests of a page rather than once for each.
+let cacheOpened = null;
+function opened() {
+  if (!cacheOpened) cacheOpened = caches.open(CACHE);
+  return cacheOpened;
+}
+
 // The site's own files from the cache first (they change only with a new version); a page
 // address (a calculator's link) is the one page.
 self.addEventListener('fetch', (event) => {
@@ -22,7 +29,7 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(req.url);
   if (url.origin !== self.location.origin) return;
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
+    const cache = await opened();
     const key = req.mode === 'navigate' ? new URL('./', self.registration.scope).href : req;
     const hit = await cache.match(key, { ignoreSearch: true });
     if (hit) return hit;
