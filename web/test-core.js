@@ -25,8 +25,10 @@ if (!fs.existsSync(path.join(site, 'paintcalc-core.wasm'))) {
   console.log('web-core: no web build in ' + site + ' (web/build-core.sh): skipped');
   process.exit(77);
 }
-const factory = require(path.resolve(site, 'paintcalc-core.js'));
-factory({wasmBinary: fs.readFileSync(path.join(site, 'paintcalc-core.wasm'))}).then((core) => {
+// The page's loader is an ES module.
+import(require('url').pathToFileURL(path.resolve(site, 'paintcalc-core.js')).href)
+  .then(({default: factory}) => factory({wasmBinary: fs.readFileSync(path.join(site, 'paintcalc-core.wasm'))}))
+  .then((core) => {
   const call = (name, ...args) => JSON.parse(core.ccall(name, 'string', args.map(() => 'string'), args));
 
   // The catalog: the tool's calculators in its order, each field with the tool's label text.

@@ -9,7 +9,7 @@ root="$(cd "$src/../.." && pwd)"
 site="${1:?usage: assemble.sh SITE_DIR}"
 mkdir -p "$site/pictures" "$site/icons"
 site="$(cd "$site" && pwd)"
-for f in index.html style.css print.css manifest.webmanifest app.js calc.js core.js files.js form.js json.js keys.js \
+for f in index.html style.css manifest.webmanifest app.js calc.js core.js files.js form.js json.js keys.js \
     schedule.js store.js ui.js; do
     install -m 644 "$src/$f" "$site/$f"
 done

@@ -1,28 +1,39 @@
 // The exact core, compiled to WebAssembly: every number the page shows comes from here.
 // Each export takes JSON text (a file: its bytes) and answers JSON text.
 
-let ready = null;
+// The .wasm is compiled while it downloads, from the moment this module runs (the page preloads
+// its bytes); the loader is handed the compiled module rather than fetching the file again.
+const wasmUrl = new URL('paintcalc-core.wasm', import.meta.url).href;
+const fetchWasm = () => fetch(wasmUrl, { credentials: 'same-origin' });
+const compiled = WebAssembly.compileStreaming(fetchWasm()).catch(async () => {
+  // A server that sends the .wasm under another type defeats the streaming compiler: the bytes
+  // are compiled whole.
+  const r = await fetchWasm();
+  if (!r.ok) throw new Error('не удалось загрузить paintcalc-core.wasm (' + r.status + ')');
+  return WebAssembly.compile(await r.arrayBuffer());
+});
+compiled.catch(() => {}); // reported when the core is wanted
 
-function scriptLoaded() {
-  if (typeof globalThis.PaintcalcCore === 'function') return Promise.resolve();
-  return new Promise((resolve, reject) => {
-    const s = document.querySelector('script[src$="paintcalc-core.js"]');
-    if (!s) { reject(new Error('paintcalc-core.js не подключен')); return; }
-    s.addEventListener('load', () => resolve(), { once: true });
-    s.addEventListener('error', () => reject(new Error('не удалось загрузить paintcalc-core.js')), { once: true });
-  });
-}
+let ready = null;
 
 const utf8 = new TextEncoder();
 
 export function loadCore() {
   if (!ready) {
     ready = (async () => {
-      await scriptLoaded();
-      const m = await globalThis.PaintcalcCore({
-        locateFile: (path) => new URL(path, document.baseURI).href,
-        print: () => {},
-        printErr: (t) => console.warn(t),
+      // The loader is imported here, not at the top, so that a loader that fails to load is
+      // the page's message, not a page that never starts (the page preloads it all the same).
+      const { default: PaintcalcCore } = await import('./paintcalc-core.js');
+      const m = await new Promise((resolve, reject) => {
+        PaintcalcCore({
+          instantiateWasm: (imports, receive) => {
+            compiled.then((mod) => WebAssembly.instantiate(mod, imports).then((inst) => receive(inst, mod)))
+              .catch(reject);
+            return {};
+          },
+          print: () => {},
+          printErr: (t) => console.warn(t),
+        }).then(resolve, reject);
       });
       // Bytes go through the heap (malloc), not the stack ccall would use, so a long schedule
       // or a large file fits; its trailing zero ends a text.
