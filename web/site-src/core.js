@@ -1,18 +1,7 @@
 // The exact core, compiled to WebAssembly: every number the page shows comes from here.
 // Each export takes JSON text (a file: its bytes) and answers JSON text.
 
-// The .wasm is compiled while it downloads, from the moment this module runs (the page preloads
-// its bytes); the loader is handed the compiled module rather than fetching the file again.
-const wasmUrl = new URL('paintcalc-core.wasm', import.meta.url).href;
-const fetchWasm = () => fetch(wasmUrl, { credentials: 'same-origin' });
-const compiled = WebAssembly.compileStreaming(fetchWasm()).catch(async () => {
-  // A server that sends the .wasm under another type defeats the streaming compiler: the bytes
-  // are compiled whole.
-  const r = await fetchWasm();
-  if (!r.ok) throw new Error('не удалось загрузить paintcalc-core.wasm (' + r.status + ')');
-  return WebAssembly.compile(await r.arrayBuffer());
-});
-compiled.catch(() => {}); // reported when the core is wanted
+import { compiled } from './wasm.js';
 
 let ready = null;
 
