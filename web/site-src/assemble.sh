@@ -9,8 +9,8 @@ root="$(cd "$src/../.." && pwd)"
 site="${1:?usage: assemble.sh SITE_DIR}"
 mkdir -p "$site/pictures" "$site/icons"
 site="$(cd "$site" && pwd)"
-for f in index.html style.css manifest.webmanifest app.js calc.js core.js files.js form.js json.js keys.js \
-    schedule.js store.js ui.js wasm.js; do
+for f in index.html style.css manifest.webmanifest app.js calc.js core.js files.js form.js json.js \
+    schedule.js store.js wasm.js; do
     install -m 644 "$src/$f" "$site/$f"
 done
 install -m 644 "$root"/resources/pictures/*.jpg "$site/pictures/"

@@ -1,7 +1,6 @@
 // The calculator view: one calculator's form, its press, its message and its trace.
 
-import { buildForm, gather, renderTrace, labelOf } from './form.js';
-import { copyText, say } from './ui.js';
+import { buildForm, gather, renderTrace, labelOf, copyText, say } from './form.js';
 
 const $ = (id) => document.getElementById(id);
 

@@ -1,8 +1,61 @@
 // A calculator's controls drawn from its description: at the desktop window's places on a wide
 // screen, and as lines of a flowing form on a narrow one (the stylesheet chooses). The DOM order
-// is the reading order, so Tab walks the form top to bottom, left to right.
+// is the reading order, so Tab walks the form top to bottom, left to right. The fields' key rule
+// and the page's status line and clipboard are here too: the first view needs all of it, in one file.
 
-import { installDecimalRule } from './keys.js';
+// The calculators' key rule: a field takes digits and the comma; a typed point becomes a comma;
+// every other character is ignored. Applied to typing, pasting, dropping and input methods alike.
+
+export function filterDecimal(text) {
+  let out = '';
+  for (const ch of text) {
+    if (ch >= '0' && ch <= '9') out += ch;
+    else if (ch === ',' || ch === '.') out += ',';
+  }
+  return out;
+}
+
+function insert(input, text) {
+  const start = input.selectionStart ?? input.value.length;
+  const end = input.selectionEnd ?? start;
+  input.setRangeText(text, start, end, 'end');
+  input.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+export function installDecimalRule(input) {
+  input.addEventListener('beforeinput', (e) => {
+    if (e.inputType === 'insertText' && e.data != null) {
+      const typed = filterDecimal(e.data);
+      if (typed !== e.data) {
+        e.preventDefault();
+        if (typed) insert(input, typed);
+      }
+    }
+  });
+  input.addEventListener('paste', (e) => {
+    e.preventDefault();
+    const typed = filterDecimal(e.clipboardData ? e.clipboardData.getData('text/plain') : '');
+    if (typed) insert(input, typed);
+  });
+  input.addEventListener('drop', (e) => {
+    e.preventDefault();
+    const typed = filterDecimal(e.dataTransfer ? e.dataTransfer.getData('text/plain') : '');
+    if (typed) { input.focus(); insert(input, typed); }
+  });
+  // Whatever got past the events above (an input method's composition, autofill) is brought
+  // under the rule once it is in the field.
+  input.addEventListener('input', (e) => {
+    if (e.isComposing) return;
+    const v = input.value;
+    const f = filterDecimal(v);
+    if (f !== v) {
+      const caret = filterDecimal(v.slice(0, input.selectionStart ?? v.length)).length;
+      input.value = f;
+      input.setSelectionRange(caret, caret);
+    }
+  });
+  input.addEventListener('compositionend', () => input.dispatchEvent(new Event('input', { bubbles: true })));
+}
 
 const FONT_CLASS = { label: 'f-label', labelSmall: 'f-small', labelLarge: 'f-large', window: 'f-window' };
 
@@ -160,4 +213,44 @@ export function renderTrace(list, lines, labelOf) {
 export function labelOf(def, name) {
   const c = def && def.controls.find((x) => x.name === name);
   return (c && c.describe ? c.describe.replace(/[:\s]+$/, '') : name);
+}
+
+// Small shared pieces: the status line and the clipboard.
+
+let timer = 0;
+
+export function say(text) {
+  const s = document.getElementById('status');
+  s.textContent = text;
+  s.classList.add('shown');
+  clearTimeout(timer);
+  timer = setTimeout(() => s.classList.remove('shown'), 4000);
+}
+
+export async function copyText(text) {
+  try {
+    if (navigator.clipboard && window.isSecureContext) {
+      await navigator.clipboard.writeText(text);
+      return true;
+    }
+  } catch {
+    // Refused (no permission, no focus): the selection copy below still works on most browsers.
+  }
+  const ta = document.createElement('textarea');
+  ta.value = text;
+  ta.setAttribute('readonly', '');
+  ta.className = 'offscreen';
+  document.body.append(ta);
+  ta.select();
+  let ok = false;
+  try { ok = document.execCommand('copy'); } catch { ok = false; }
+  ta.remove();
+  return ok;
+}
+
+export function el(tag, cls, text) {
+  const e = document.createElement(tag);
+  if (cls) e.className = cls;
+  if (text !== undefined) e.textContent = text;
+  return e;
 }

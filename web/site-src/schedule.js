@@ -3,10 +3,9 @@
 // for print. Every number shown comes from the core's computation of the document.
 
 import { parse, stringify, clone, RawNumber } from './json.js';
-import { renderTrace, labelOf } from './form.js';
+import { renderTrace, labelOf, say, el } from './form.js';
 import { pickAndRead, saveFile } from './files.js';
 import { putRecovery, dropRecovery } from './store.js';
-import { say, el } from './ui.js';
 
 const $ = (id) => document.getElementById(id);
 const HEADER_MEMBERS = ['object', 'estimator', 'date', 'note', 'number', 'estimatorPosition', 'checker',
