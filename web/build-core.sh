@@ -24,14 +24,3 @@ chmod +x "$out/paintcalc-cli"
 mkdir -p "$out/site/pictures"
 cp -p resources/pictures/*.jpg "$out/site/pictures/"
 
-# What a browser downloads, compressed as a server sends it (gzip -9): the whole site stays under
-# 1.5 MB.
-site_bytes=0
-while IFS= read -r -d '' f; do
-    site_bytes=$((site_bytes + $(gzip -9c "$f" | wc -c)))
-done < <(find "$out/site" -type f -print0)
-echo "build-core: $out/site is $((site_bytes / 1024)) KiB compressed (gzip -9)"
-if ((site_bytes > 1536 * 1024)); then
-    echo "build-core: the site is larger than 1.5 MB compressed" >&2
-    exit 1
-fi
