@@ -25,8 +25,13 @@ if (!fs.existsSync(path.join(site, 'paintcalc-core.wasm'))) {
   console.log('web-core: no web build in ' + site + ' (web/build-core.sh): skipped');
   process.exit(77);
 }
-// The page's loader is an ES module.
-import(require('url').pathToFileURL(path.resolve(site, 'paintcalc-core.js')).href)
+// The page's loader is an ES module in a .js file with no package.json to say so: Node 18 reads
+// such a file as CommonJS, so it is imported from a copy named .mjs (the .wasm is handed over).
+const loaderDir = fs.mkdtempSync(path.join(os.tmpdir(), 'paintcalc-core-'));
+const loader = path.join(loaderDir, 'paintcalc-core.mjs');
+fs.copyFileSync(path.join(site, 'paintcalc-core.js'), loader);
+process.on('exit', () => fs.rmSync(loaderDir, {recursive: true, force: true}));
+import(require('url').pathToFileURL(loader).href)
   .then(({default: factory}) => factory({wasmBinary: fs.readFileSync(path.join(site, 'paintcalc-core.wasm'))}))
   .then((core) => {
   const call = (name, ...args) => JSON.parse(core.ccall(name, 'string', args.map(() => 'string'), args));
