@@ -96,15 +96,22 @@ Json ControlJson(const Control& c) {
     return j;
 }
 
-Json CalculatorJson(const CalculatorDef& def) {
+// What the launcher shows of a calculator; its whole description (CalculatorJson) begins with it.
+Json LauncherJson(const CalculatorDef& def) {
     Json j;
     j["place"] = def.place;
     j["unit"] = def.unit;
-    j["caption"] = def.caption;
     j["launcherText"] = def.launcherText;
-    j["element"] = def.element;
     j["group"] = GroupKey(def.group);
     j["groupTitle"] = GroupTitle(def.group);
+    j["built"] = def.rule != nullptr;
+    return j;
+}
+
+Json CalculatorJson(const CalculatorDef& def) {
+    Json j = LauncherJson(def);
+    j["caption"] = def.caption;
+    j["element"] = def.element;
     j["width"] = def.width;
     j["height"] = def.height;
     Json controls = Json::array();
@@ -114,7 +121,6 @@ Json CalculatorJson(const CalculatorDef& def) {
     j["resetOrder"] = Strings(def.resetOrder);
     j["resultFields"] = Strings(def.resultFields);
     j["errorField"] = def.errorField;
-    j["built"] = def.rule != nullptr;
     return j;
 }
 
@@ -273,16 +279,7 @@ const char* pc_catalog() {
 // and asks for a whole description (pc_calculator) only when it shows that calculator.
 const char* pc_launcher() {
     Json all = Json::array();
-    for (const CalculatorDef* def : Calculators()) {
-        Json j;
-        j["place"] = def->place;
-        j["unit"] = def->unit;
-        j["launcherText"] = def->launcherText;
-        j["group"] = GroupKey(def->group);
-        j["groupTitle"] = GroupTitle(def->group);
-        j["built"] = def->rule != nullptr;
-        all.push_back(std::move(j));
-    }
+    for (const CalculatorDef* def : Calculators()) all.push_back(LauncherJson(*def));
     return Answer(all);
 }
 
