@@ -195,6 +195,27 @@ async function download(browser, base) {
   };
 }
 
+// Chromium's own click on a button, timed from the click event's time stamp to the first frame
+// drawn after it; with the text of the message box, if the page has one.
+async function timedClick(page, button, messageBox) {
+  await page.evaluate((messageBox) => {
+    window.__press = null;
+    window.addEventListener('click', (e) => {
+      const t0 = e.timeStamp;
+      requestAnimationFrame(() => {
+        const ch = new MessageChannel();
+        ch.port1.onmessage = () => {
+          const m = messageBox && document.querySelector(messageBox);
+          window.__press = { ms: performance.now() - t0, message: m ? m.textContent : '' };
+        };
+        ch.port2.postMessage(0);
+      });
+    }, { capture: true, once: true });
+  }, messageBox);
+  await page.click(button);
+  return (await page.waitForFunction(() => window.__press, { polling: 'raf' })).jsonValue();
+}
+
 // Presses on an open page: fields filled, then Chromium's own click on the button.
 async function presses(browser, base, count) {
   const ctx = await browser.createBrowserContext();
@@ -215,20 +236,8 @@ async function presses(browser, base, count) {
         await page.evaluate((fields, texts, ticks) => {
           fields.forEach((n, j) => { document.getElementById('f-' + n).value = texts[j]; });
           for (const n of ticks) document.getElementById('f-' + n).checked = true;
-          window.__press = null;
-          window.addEventListener('click', (e) => {
-            const t0 = e.timeStamp;
-            requestAnimationFrame(() => {
-              const ch = new MessageChannel();
-              ch.port1.onmessage = () => {
-                window.__press = { ms: performance.now() - t0, message: document.getElementById('calc-message').textContent };
-              };
-              ch.port2.postMessage(0);
-            });
-          }, { capture: true, once: true });
         }, fields, texts, calc.ticks);
-        await page.click('#f-Button1');
-        const r = await (await page.waitForFunction(() => window.__press, { polling: 'raf' })).jsonValue();
+        const r = await timedClick(page, '#f-Button1', '#calc-message');
         ms[calc.unit].push(r.ms);
         if (!r.message) results++;
       }
@@ -243,6 +252,26 @@ async function presses(browser, base, count) {
   return { count: all.length, results, median: median(all), p95: pct(all, 95), max: Math.max(...all),
     handlerMedian: median(handler), handlerP95: pct(handler, 95), handlerMax: Math.max(...handler),
     byCalculator: Object.fromEntries(Object.entries(ms).map(([u, v]) => [u, median(v)])) };
+}
+
+// The same clicks on the floor's page, whose press only writes its result: what the browser itself
+// takes from a click to the frame that shows it.
+async function floorPresses(browser, base, count) {
+  const ctx = await browser.createBrowserContext();
+  const page = await ctx.newPage();
+  await page.setViewport({ width: 1366, height: 768 });
+  const ms = [];
+  try {
+    await page.goto(base, { timeout: 60000 });
+    await page.waitForSelector('#f-Button1');
+    for (let i = 0; i < count; i++) {
+      await page.evaluate((v) => { document.getElementById('f-Edit2').value = v; }, VALUES[i % VALUES.length]);
+      ms.push((await timedClick(page, '#f-Button1', null)).ms);
+    }
+  } finally {
+    await ctx.close();
+  }
+  return { count: ms.length, median: median(ms), p95: pct(ms, 95), max: Math.max(...ms) };
 }
 
 // The floor's page: the fields and the button made by one deferred script, the result written by it.
@@ -264,7 +293,11 @@ const servers = [];
 const browser = await puppeteer.launch({
   executablePath: '/usr/bin/chromium',
   headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-first-run', '--disable-extensions'],
+  // A new window of this Chromium loads the address bar's popup pages (a WebUI renderer of its own,
+  // about 300 ms of CPU) though a headless browser never shows them: they are turned off, for the
+  // floor's page alike, so that the two cores measure the page and not them.
+  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-first-run', '--disable-extensions',
+    '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup'],
 });
 try {
   const state = [];
@@ -293,6 +326,7 @@ try {
     floor.push(await floorVisit());
     for (const s of state) await firstResults(browser, s.base, s);
   }
+  const floorPress = await floorPresses(browser, floorServer.base, pressCount * PRESSED.length);
   fs.rmSync(floorDir, { recursive: true, force: true });
   const report = [];
   for (const s of state) {
@@ -311,6 +345,7 @@ try {
       repeatVisitMs: median(s.repeat),
       repeatVisitRuns: s.repeat.map((x) => Math.round(x)),
       press,
+      floorPress,
       download: dl,
     });
   }
