@@ -245,7 +245,24 @@ void batchTraceOnlyAddsLines() {
     }
 }
 
+// The registry builds a calculator when it is first wanted: one looked up by its unit before the
+// launcher's list is made is the very record the list holds later, at its place, and each unit is
+// found by its own name only.
+void registryFindsEachUnit() {
+    const CalculatorDef* arka = FindCalculator("arka");
+    CHECK(arka != nullptr);
+    const std::vector<const CalculatorDef*>& all = Calculators();
+    CHECK_EQ(all.size(), size_t{26});
+    CHECK(all.back() == arka);
+    for (size_t place = 0; place < all.size(); ++place) {
+        CHECK_EQ(all[place]->place, static_cast<int>(place));
+        CHECK(FindCalculator(all[place]->unit) == all[place]);
+    }
+    for (const char* unit : {"", "arka ", "Arka", "nosuch"}) CHECK(FindCalculator(unit) == nullptr);
+}
+
 }  // namespace
 
-CHECK_MAIN({"lines", lines}, {"traceAgreesWithTheResult", traceAgreesWithTheResult},
+CHECK_MAIN({"registryFindsEachUnit", registryFindsEachUnit}, {"lines", lines},
+           {"traceAgreesWithTheResult", traceAgreesWithTheResult},
            {"batchTraceOnlyAddsLines", batchTraceOnlyAddsLines})

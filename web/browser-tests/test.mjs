@@ -116,6 +116,15 @@ try {
   eq(catalog.length, 26, 'the launcher lists the 26 calculators');
   const cliUnits = cli(['--list']).out.trim().split('\n').map((l) => l.split('\t')[0]);
   eq(catalog.join(' '), cliUnits.join(' '), 'the launcher in the CLI\'s order');
+  // A link that names no calculator, or a damaged address, opens the launcher.
+  for (const hash of ['#calc/nosuch', '#calc/%E0%A4%A', '#%']) {
+    const lp = watch(await browser.newPage());
+    await lp.goto(base + hash);
+    await waitReady(lp);
+    eq(await lp.evaluate(() => !document.querySelector('#launcher').hidden &&
+      document.querySelectorAll('#launcher-list a').length), 26, 'the launcher at ' + hash);
+    await lp.close();
+  }
 
   // ---- presses: every calculator, inputs through its fields and boxes, against the CLI ----
   let presses = 0;

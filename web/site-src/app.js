@@ -9,8 +9,7 @@ import { CalculatorView } from './calc.js';
 const $ = (id) => document.getElementById(id);
 const started = performance.now();
 
-let launcher = [];
-let byUnit = new Map();
+let launcherShown = false;
 const described = new Map();
 let calcView = null;
 let schedView = null;
@@ -18,8 +17,13 @@ let schedLoading = null;
 let core = null;
 
 // A calculator's whole description, asked of the core the first time it is shown.
+// null: no such calculator.
 function describe(unit) {
-  if (!described.has(unit)) described.set(unit, core.calculator(unit));
+  if (!described.has(unit)) {
+    const def = core.calculator(unit);
+    if (!def) return null;
+    described.set(unit, def);
+  }
   return described.get(unit);
 }
 
@@ -36,11 +40,15 @@ function sched() {
   return schedLoading;
 }
 
+// The launcher's list, made when first wanted: a calculator's link shows its calculator without
+// the core describing the other 25.
 function buildLauncher() {
+  if (launcherShown) return;
+  launcherShown = true;
   const list = $('launcher-list');
   list.replaceChildren();
   let group = null;
-  for (const d of launcher) {
+  for (const d of core.launcher()) {
     if (d.groupTitle && d.groupTitle !== group) {
       group = d.groupTitle;
       const h = document.createElement('li');
@@ -75,7 +83,12 @@ function buildLauncher() {
 let lastUnit = '';
 
 function route() {
-  const h = decodeURIComponent(location.hash.replace(/^#/, ''));
+  let h = '';
+  try {
+    h = decodeURIComponent(location.hash.replace(/^#/, ''));
+  } catch {
+    // A damaged address (a lone %) shows the launcher.
+  }
   const show = (id) => {
     for (const s of ['launcher', 'calculator', 'schedule']) $(s).hidden = s !== id;
     $('nav-launcher').toggleAttribute('aria-current', id !== 'schedule');
@@ -83,8 +96,8 @@ function route() {
     if (id === 'schedule') $('nav-launcher').removeAttribute('aria-current');
     else $('nav-schedule').removeAttribute('aria-current');
   };
-  if (h.startsWith('calc/') && byUnit.has(h.slice(5))) {
-    const def = describe(h.slice(5));
+  const def = h.startsWith('calc/') ? describe(h.slice(5)) : null;
+  if (def) {
     show('calculator');
     calcView.show(def);
     lastUnit = def.unit;
@@ -98,6 +111,7 @@ function route() {
       (first || $('r-add')).focus();
     });
   } else {
+    buildLauncher();
     show('launcher');
     document.title = 'Velmori Калькулятор окраски';
     const back = lastUnit && $('launcher-list').querySelector(`a[data-unit="${CSS.escape(lastUnit)}"]`);
@@ -109,8 +123,6 @@ async function main() {
   try {
     core = await loadCore();
     performance.mark('paintcalc-core');
-    launcher = core.launcher();
-    performance.mark('paintcalc-launcher');
   } catch (e) {
     $('loading').hidden = true;
     const f = $('fatal');
@@ -119,8 +131,6 @@ async function main() {
     f.hidden = false;
     return;
   }
-  byUnit = new Map(launcher.map((d) => [d.unit, d]));
-  buildLauncher();
   calcView = new CalculatorView(core, (unit, fields, ticks) => sched().then((view) => {
     view.addFromCalculator(unit, fields, ticks);
     location.hash = '#schedule';
@@ -135,6 +145,11 @@ async function main() {
   performance.mark('paintcalc-ready');
   document.body.dataset.ready = String(Math.round(performance.now() - started));
   document.body.dataset.readyAt = String(Math.round(performance.now()));
+  // The launcher's list for the way back, once the first view is drawn.
+  if (!launcherShown) {
+    if ('requestIdleCallback' in window) requestIdleCallback(buildLauncher, { timeout: 2000 });
+    else setTimeout(buildLauncher, 500);
+  }
   import('./store.js').then(({ getRecovery }) => getRecovery())
     .then((rec) => { if (rec && rec.dirty && rec.rows) sched().then((view) => view.offerRecovery(rec)); });
   // The worker's install downloads the whole site for use without a network: it starts once the
