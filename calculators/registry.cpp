@@ -11,46 +11,41 @@ namespace paintcalc {
 
 namespace {
 
-// The launcher's order; a calculator's place in it is its one number. Each unit's function is
-// named as its unit (`FindCalculator` looks a calculator up by that name, before building it).
+// The launcher's order; a calculator's place in it is its one number. Each unit's name is here
+// too, so that `FindCalculator` finds a calculator before building it.
 using Unit = CalculatorDef (*)();
 struct Entry {
     std::string_view unit;
     Unit make;
 };
-#define PAINTCALC_UNIT(name) \
-    Entry {                  \
-#name, units::name   \
-    }
 constexpr Entry kLauncherOrder[] = {
-    PAINTCALC_UNIT(kalkulyat61),
-    PAINTCALC_UNIT(trubisfason),
-    PAINTCALC_UNIT(chuguntrubi),
-    PAINTCALC_UNIT(moika),
-    PAINTCALC_UNIT(vanna),
-    PAINTCALC_UNIT(smivbachok),
-    PAINTCALC_UNIT(chugunradiator),
-    PAINTCALC_UNIT(chugunradiatori),
-    PAINTCALC_UNIT(leppotolok),
-    PAINTCALC_UNIT(kessonpotolok),
-    PAINTCALC_UNIT(rebristperekritiya),
-    PAINTCALC_UNIT(vagonka),
-    PAINTCALC_UNIT(brevno),
-    PAINTCALC_UNIT(lepizdeliya),
-    PAINTCALC_UNIT(prostreshetki),
-    PAINTCALC_UNIT(sredniereshetki),
-    PAINTCALC_UNIT(slozhniereshetki),
-    PAINTCALC_UNIT(volnistlisti),
-    PAINTCALC_UNIT(oknarazdvizh),
-    PAINTCALC_UNIT(oknasparen),
-    PAINTCALC_UNIT(oknapromish),
-    PAINTCALC_UNIT(dveribalkon),
-    PAINTCALC_UNIT(dverigluhie),
-    PAINTCALC_UNIT(dveriosteklenie),
-    PAINTCALC_UNIT(shkafniedveri),
-    PAINTCALC_UNIT(arka),
+    {"kalkulyat61", units::kalkulyat61},
+    {"trubisfason", units::trubisfason},
+    {"chuguntrubi", units::chuguntrubi},
+    {"moika", units::moika},
+    {"vanna", units::vanna},
+    {"smivbachok", units::smivbachok},
+    {"chugunradiator", units::chugunradiator},
+    {"chugunradiatori", units::chugunradiatori},
+    {"leppotolok", units::leppotolok},
+    {"kessonpotolok", units::kessonpotolok},
+    {"rebristperekritiya", units::rebristperekritiya},
+    {"vagonka", units::vagonka},
+    {"brevno", units::brevno},
+    {"lepizdeliya", units::lepizdeliya},
+    {"prostreshetki", units::prostreshetki},
+    {"sredniereshetki", units::sredniereshetki},
+    {"slozhniereshetki", units::slozhniereshetki},
+    {"volnistlisti", units::volnistlisti},
+    {"oknarazdvizh", units::oknarazdvizh},
+    {"oknasparen", units::oknasparen},
+    {"oknapromish", units::oknapromish},
+    {"dveribalkon", units::dveribalkon},
+    {"dverigluhie", units::dverigluhie},
+    {"dveriosteklenie", units::dveriosteklenie},
+    {"shkafniedveri", units::shkafniedveri},
+    {"arka", units::arka},
 };
-#undef PAINTCALC_UNIT
 constexpr size_t kCount = std::size(kLauncherOrder);
 
 // A calculator is built the first time it is wanted: one press or one description needs only its

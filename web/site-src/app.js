@@ -9,7 +9,7 @@ import { CalculatorView } from './calc.js';
 const $ = (id) => document.getElementById(id);
 const started = performance.now();
 
-let launcherShown = false;
+let launcherBuilt = false;
 const described = new Map();
 let calcView = null;
 let schedView = null;
@@ -43,8 +43,8 @@ function sched() {
 // The launcher's list, made when first wanted: a calculator's link shows its calculator without
 // the core describing the other 25.
 function buildLauncher() {
-  if (launcherShown) return;
-  launcherShown = true;
+  if (launcherBuilt) return;
+  launcherBuilt = true;
   const list = $('launcher-list');
   list.replaceChildren();
   let group = null;
@@ -146,7 +146,7 @@ async function main() {
   document.body.dataset.ready = String(Math.round(performance.now() - started));
   document.body.dataset.readyAt = String(Math.round(performance.now()));
   // The launcher's list for the way back, once the first view is drawn.
-  if (!launcherShown) {
+  if (!launcherBuilt) {
     if ('requestIdleCallback' in window) requestIdleCallback(buildLauncher, { timeout: 2000 });
     else setTimeout(buildLauncher, 500);
   }
