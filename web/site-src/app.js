@@ -82,6 +82,12 @@ function buildLauncher() {
 
 let lastUnit = '';
 
+// Work that can wait until the first view is drawn.
+function whenIdle(fn) {
+  if ('requestIdleCallback' in window) requestIdleCallback(() => fn(), { timeout: 2000 });
+  else setTimeout(fn, 500);
+}
+
 function route() {
   let h = '';
   try {
@@ -146,10 +152,7 @@ async function main() {
   document.body.dataset.ready = String(Math.round(performance.now() - started));
   document.body.dataset.readyAt = String(Math.round(performance.now()));
   // The launcher's list for the way back, once the first view is drawn.
-  if (!launcherBuilt) {
-    if ('requestIdleCallback' in window) requestIdleCallback(buildLauncher, { timeout: 2000 });
-    else setTimeout(buildLauncher, 500);
-  }
+  whenIdle(buildLauncher);
   import('./store.js').then(({ getRecovery }) => getRecovery())
     .then((rec) => { if (rec && rec.dirty && rec.rows) sched().then((view) => view.offerRecovery(rec)); });
   // The worker's install downloads the whole site for use without a network: it starts once the
@@ -158,8 +161,7 @@ async function main() {
     const register = () => navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
       .then(() => { document.body.dataset.offline = 'ready'; })
       .catch((e) => console.warn('service worker:', e));
-    if ('requestIdleCallback' in window) requestIdleCallback(register, { timeout: 2000 });
-    else setTimeout(register, 500);
+    whenIdle(register);
   }
   // For the tests and for anyone curious: how long the presses took.
   window.paintcalcTimes = () => ({ ready: Number(document.body.dataset.ready), presses: calcView.pressMs.slice(),
