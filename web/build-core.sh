@@ -2,8 +2,8 @@
 # Builds the web edition's WebAssembly into build-web/ with Debian's emscripten:
 #   build-web/paintcalc-cli.js        the headless tool for Node (one file, the .wasm inside)
 #   build-web/paintcalc-cli           a launcher of it, for scripts that want an executable
-#   build-web/site/paintcalc-core.js  the page's module, with paintcalc-core.wasm beside it
-#   build-web/site/pictures/*.jpg     the calculators' pictures, by the names the catalog gives
+#   build-web/core/paintcalc-core.js  the page's core, with paintcalc-core.wasm beside it; the site
+#                                     (build-web/site) is made of them by web/site-src/assemble.sh
 # Usage: web/build-core.sh [BUILD-FOLDER]   (default build-web, relative to the top folder)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,8 +21,4 @@ cmake --build "$out" -j2 --target paintcalc-cli paintcalc-core
 
 printf '#!/bin/sh\nexec node "$(dirname "$0")/paintcalc-cli.js" "$@"\n' >"$out/paintcalc-cli"
 chmod +x "$out/paintcalc-cli"
-
-# The pictures the windows show (resources/pictures/<name>.jpg, a control's picture name plus .jpg).
-mkdir -p "$out/site/pictures"
-cp -p resources/pictures/*.jpg "$out/site/pictures/"
 

@@ -1,14 +1,17 @@
 // The page's module against the native headless tool: the catalog gives the tool's calculators,
 // their fields and pictures; pc_press gives the tool's outcome and trace lines for a generated mix;
 // the schedule entry points give the tool's row lines, totals and CSV bytes, and its messages for
-// damaged files. Usage: node web/test-core.js NATIVE-CLI SITE-FOLDER [LINES]
+// damaged files. Usage: node web/test-core.js NATIVE-CLI WEB-BUILD-FOLDER [LINES] (build-web: the
+// core in core/, the site in site/)
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const os = require('os');
 const {execFileSync, spawnSync} = require('child_process');
 
-const [native, site, linesArg] = process.argv.slice(2);
+const [native, webBuild, linesArg] = process.argv.slice(2);
+const coreDir = path.join(webBuild, 'core');
+const site = path.join(webBuild, 'site');
 const lines = Number(linesArg || 20000);
 const here = __dirname;
 let failures = 0;
@@ -21,18 +24,18 @@ function run(args, input) {
   return {out: r.stdout, err: r.stderr.toString(), status: r.status};
 }
 
-if (!fs.existsSync(path.join(site, 'paintcalc-core.wasm'))) {
-  console.log('web-core: no web build in ' + site + ' (web/build-core.sh): skipped');
+if (!fs.existsSync(path.join(coreDir, 'paintcalc-core.wasm'))) {
+  console.log('web-core: no web build in ' + webBuild + ' (scripts/build --web): skipped');
   process.exit(77);
 }
-// The page's loader is an ES module in a .js file with no package.json to say so: Node 18 reads
+// The core's loader is an ES module in a .js file with no package.json to say so: Node 18 reads
 // such a file as CommonJS, so it is imported from a copy named .mjs (the .wasm is handed over).
 const loaderDir = fs.mkdtempSync(path.join(os.tmpdir(), 'paintcalc-core-'));
 const loader = path.join(loaderDir, 'paintcalc-core.mjs');
-fs.copyFileSync(path.join(site, 'paintcalc-core.js'), loader);
+fs.copyFileSync(path.join(coreDir, 'paintcalc-core.js'), loader);
 process.on('exit', () => fs.rmSync(loaderDir, {recursive: true, force: true}));
 import(require('url').pathToFileURL(loader).href)
-  .then(({default: factory}) => factory({wasmBinary: fs.readFileSync(path.join(site, 'paintcalc-core.wasm'))}))
+  .then(({default: factory}) => factory({wasmBinary: fs.readFileSync(path.join(coreDir, 'paintcalc-core.wasm'))}))
   .then((core) => {
   const call = (name, ...args) => JSON.parse(core.ccall(name, 'string', args.map(() => 'string'), args));
 

@@ -125,9 +125,19 @@ function route() {
   }
 }
 
+// The page's script runs as soon as it arrives, perhaps before the page is parsed to its end.
+function parsed() {
+  if (document.readyState !== 'loading') return Promise.resolve();
+  return new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+}
+
 async function main() {
+  // The core loads while the rest of the page is parsed; the views wait for the parsed page.
+  const loading = loadCore();
+  loading.catch(() => {}); // reported below, once the page can show it
+  await parsed();
   try {
-    core = await loadCore();
+    core = await loading;
     performance.mark('paintcalc-core');
   } catch (e) {
     $('loading').hidden = true;

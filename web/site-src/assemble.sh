@@ -1,27 +1,40 @@
 #!/usr/bin/env bash
-# Writes the page into SITE_DIR beside the core's paintcalc-core.js and .wasm (written there by
-# web/build-core.sh): the page's files, the pictures, the icons and the service worker with the
-# list of every file to keep for use without a network.
-#   web/site-src/assemble.sh SITE_DIR
+# Writes the page into SITE_DIR from its sources here and the core that web/build-core.sh wrote
+# into CORE_DIR (paintcalc-core.js and .wasm): the page's script and modules, the core's .wasm, the
+# pictures, the icons and the service worker with the list of every file to keep for use without
+# a network.
+#   web/site-src/assemble.sh CORE_DIR SITE_DIR
 set -euo pipefail
 src="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$src/../.." && pwd)"
-site="${1:?usage: assemble.sh SITE_DIR}"
+core="${1:?usage: assemble.sh CORE_DIR SITE_DIR}"
+site="${2:?usage: assemble.sh CORE_DIR SITE_DIR}"
+for f in paintcalc-core.js paintcalc-core.wasm; do
+    [[ -f "$core/$f" ]] || { echo "assemble.sh: $core/$f is missing (web/build-core.sh writes it)" >&2; exit 1; }
+done
+command -v esbuild >/dev/null || { echo "assemble.sh: esbuild is not installed (apt install esbuild)" >&2; exit 1; }
 mkdir -p "$site"
 site="$(cd "$site" && pwd)"
-# Nothing of an earlier build may linger beside the core's files: the worker's list below is made
-# from what the folder holds, so a file the page no longer has would be kept offline for ever.
-find "$site" -mindepth 1 -maxdepth 1 ! -name 'paintcalc-core.js' ! -name 'paintcalc-core.wasm' -exec rm -rf {} +
+# Nothing of an earlier build may linger: the worker's list below is made from what the folder
+# holds, so a file the page no longer has would be kept offline for ever.
+find "$site" -mindepth 1 -maxdepth 1 -exec rm -rf {} +
 mkdir -p "$site/pictures" "$site/icons"
-for f in index.html style.css manifest.webmanifest app.js calc.js core.js files.js form.js json.js \
-    schedule.js store.js wasm.js; do
+for f in index.html style.css manifest.webmanifest files.js form.js json.js schedule.js store.js; do
     install -m 644 "$src/$f" "$site/$f"
 done
+install -m 644 "$core/paintcalc-core.wasm" "$site/"
+# The first view (app.js and what it imports: the core's loader, the calculator's form) goes out
+# as one classic script that the page runs the moment it arrives, and that starts compiling the
+# .wasm then: as six modules it started later and gave the first result later (bench/README.md).
+# The schedule's modules, loaded when first wanted, stay modules beside it.
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+cp "$src"/*.js "$core/paintcalc-core.js" "$stage/"
+esbuild "$stage/app.js" --bundle --format=iife --banner:js='"use strict";' \
+    --external:./schedule.js --external:./store.js --log-override:empty-import-meta=silent \
+    --log-level=warning --outfile="$site/app.js"
 install -m 644 "$root"/resources/pictures/*.jpg "$site/pictures/"
 install -m 644 "$root"/resources/icons/paintcalc-{32,64,128,256}.png "$root/resources/icons/paintcalc.svg" "$site/icons/"
-for f in paintcalc-core.js paintcalc-core.wasm; do
-    [[ -f "$site/$f" ]] || echo "assemble.sh: $site/$f is missing (web/build-core.sh writes it)" >&2
-done
 # The list: every file but the worker itself, "./" standing for index.html.
 cd "$site"
 files=$(find . -type f ! -name sw.js ! -name '*.map' | sed 's|^\./||' | LC_ALL=C sort)

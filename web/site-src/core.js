@@ -2,6 +2,7 @@
 // Each export takes JSON text (a file: its bytes) and answers JSON text.
 
 import { compiled } from './wasm.js';
+import PaintcalcCore from './paintcalc-core.js';
 
 let ready = null;
 
@@ -10,9 +11,6 @@ const utf8 = new TextEncoder();
 export function loadCore() {
   if (!ready) {
     ready = (async () => {
-      // The loader is imported here, not at the top, so that a loader that fails to load is
-      // the page's message, not a page that never starts (the page preloads it all the same).
-      const { default: PaintcalcCore } = await import('./paintcalc-core.js');
       const m = await new Promise((resolve, reject) => {
         PaintcalcCore({
           instantiateWasm: (imports, receive) => {
@@ -20,6 +18,8 @@ export function loadCore() {
               .catch(reject);
             return {};
           },
+          // The page's script holds the loader, so the loader's own address says nothing.
+          locateFile: (file) => file,
           print: () => {},
           printErr: (t) => console.warn(t),
         }).then(resolve, reject);

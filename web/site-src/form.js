@@ -217,14 +217,15 @@ export function labelOf(def, name) {
 
 // Small shared pieces: the status line and the clipboard.
 
-let timer = 0;
-
+// The line's timer is kept on the line itself: the schedule's modules have their own copy of this
+// file (the first view's is inside the page's script), and a message from one must not be hidden
+// early by the other's timer.
 export function say(text) {
   const s = document.getElementById('status');
   s.textContent = text;
   s.classList.add('shown');
-  clearTimeout(timer);
-  timer = setTimeout(() => s.classList.remove('shown'), 4000);
+  clearTimeout(Number(s.dataset.timer));
+  s.dataset.timer = String(setTimeout(() => s.classList.remove('shown'), 4000));
 }
 
 export async function copyText(text) {

@@ -1,8 +1,8 @@
-// The core's .wasm, compiled while it downloads. The page runs this module on its own as soon as
-// it arrives (an async script, before the page's other modules and the end of parsing); core.js
-// imports the same instance and hands the compiled module to the core's loader.
+// The core's .wasm, compiled while it downloads: this runs when the page's script arrives, before
+// the page is parsed to its end; core.js hands the compiled module to the core's loader. The .wasm
+// lies beside index.html (the page preloads it by the same address).
 
-const url = new URL('paintcalc-core.wasm', import.meta.url).href;
+const url = 'paintcalc-core.wasm';
 const get = () => fetch(url, { credentials: 'same-origin' });
 
 export const compiled = WebAssembly.compileStreaming(get()).catch(async () => {
