@@ -216,6 +216,17 @@ try {
   await page.click('#calc-copy');
   await page.waitForFunction(() => document.querySelector('#status').textContent.startsWith('Скопировано'));
   eq(await page.evaluate(() => navigator.clipboard.readText()), '3,6', 'the result copied');
+  // The schedule's message that follows is not hidden by the copy's timer (4 s): the schedule's
+  // modules and the first view's script each have their own copy of the status line's code.
+  const copiedAt = Date.now();
+  await page.click('#calc-add');
+  await page.waitForSelector('#sched-rows tr[tabindex]');
+  await new Promise((r) => setTimeout(r, Math.max(0, copiedAt + 1500 - Date.now())));
+  await page.click('#s-undo');
+  await page.waitForFunction(() => document.querySelector('#status').textContent === 'Отменено');
+  await new Promise((r) => setTimeout(r, Math.max(0, copiedAt + 4500 - Date.now())));
+  eq(await page.$eval('#status', (e) => e.classList.contains('shown') ? e.textContent : ''), 'Отменено',
+    'a later message outlives the earlier one\'s timer');
 
   // ---- the keyboard path: launcher, a calculator, its fields, Enter, Esc back ----
   await page.goto(base);
@@ -389,9 +400,11 @@ try {
 
   // Recovery: unsaved work in a closed tab is offered back in the next one.
   await sp.click('#sched-rows tr[data-index="2"]');
+  // The draft written after the deletion: one stamped later than the moment before it (taken
+  // before the click, as a loaded machine may write the draft before the test asks).
+  const beforeDelete = await sp.evaluate(() => Date.now());
   await sp.click('#r-del');
-  await sp.waitForFunction(() => document.body.dataset.autosaved);
-  await sp.waitForFunction((t) => Number(document.body.dataset.autosaved) >= t, {}, await sp.evaluate(() => Date.now() - 50));
+  await sp.waitForFunction((t) => Number(document.body.dataset.autosaved || 0) >= t, {}, beforeDelete);
   await new Promise((r) => setTimeout(r, 400));
   await sp.close({ runBeforeUnload: false });
   const rp = watch(await browser.newPage());
