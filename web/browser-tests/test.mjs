@@ -456,6 +456,8 @@ try {
   await new Promise((r) => { server.closeAllConnections(); server.close(r); });
   await rp.reload();
   await waitReady(rp);
+  // At a calculator's link the launcher's list is made once the page is idle (at most 2 s).
+  await rp.waitForFunction(() => document.querySelector('#launcher-list a'), { timeout: 10000 }).catch(() => {});
   eq(await rp.$$eval('#launcher-list a', (l) => l.length), 26, 'reload with the server stopped');
   const okUnits = await rp.evaluate(() => [...document.querySelectorAll('#calc-form img')].every((i) => i.complete && i.naturalWidth > 0));
   check(okUnits, 'pictures from the cache');
