@@ -165,13 +165,17 @@ try {
         await page.click('#f-Button1');
       }
       presses++;
-      const got = await page.evaluate(() => ({
-        message: document.querySelector('#calc-message').textContent,
-        kind: document.querySelector('#calc-message').className,
-        focus: document.activeElement && document.activeElement.dataset.name || '',
-        fields: Object.fromEntries([...document.querySelectorAll('#calc-form input[type=text]')].map((e) => [e.dataset.name, e.value])),
-        trace: document.querySelectorAll('#calc-trace li').length,
-      }));
+      // The trace is shown a frame after its result: read once that frame is drawn.
+      const got = await page.evaluate(async () => {
+        await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+        return {
+          message: document.querySelector('#calc-message').textContent,
+          kind: document.querySelector('#calc-message').className,
+          focus: document.activeElement && document.activeElement.dataset.name || '',
+          fields: Object.fromEntries([...document.querySelectorAll('#calc-form input[type=text]')].map((e) => [e.dataset.name, e.value])),
+          trace: document.querySelectorAll('#calc-trace li').length,
+        };
+      });
       const what = `${args.join(' ')}`;
       if (want.kind === 'result') {
         for (const [f, v] of want.results) eq(got.fields[f], v, `${what}: ${f}`);
@@ -179,6 +183,7 @@ try {
         check(got.trace > 0, `${what}: a trace under the result`);
       } else if (want.kind === 'input') {
         eq(got.message, want.message, `${what}: input message`);
+        eq(got.trace, 0, `${what}: no trace, not even the last result's`);
         if (want.focus) eq(got.focus, want.focus, `${what}: focus`);
       } else {
         eq(got.message, want.message, `${what}: message`);
@@ -264,6 +269,22 @@ try {
   eq(alert.role, 'alert', 'the message is an alert');
   eq(alert.text, wantAlert.message, 'the message text');
   if (wantAlert.focus) eq(alert.focus, wantAlert.focus, 'the message focuses its control');
+  // A result and at once a message: the result's trace, due a frame later, is not shown under the
+  // message.
+  const quick = await page.evaluate(async () => {
+    const $ = (id) => document.getElementById(id);
+    $('f-Edit3').value = '2';
+    $('f-CheckBox1').checked = true;
+    $('f-Button1').click();
+    const result = $('f-Edit4').value;
+    $('f-Edit3').value = '';
+    $('f-Button1').click();
+    await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    return { result, trace: document.querySelectorAll('#calc-trace li').length, text: $('calc-message').textContent };
+  });
+  eq(quick.result, '5,6', 'the first of two quick presses gives its result');
+  eq(quick.trace, 0, 'the second press\'s message has no trace under it');
+  check(quick.text !== '', 'the second press shows its message');
 
   // ---- the schedule ----
   const dl = path.join(tmp, 'downloads');

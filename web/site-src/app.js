@@ -125,6 +125,11 @@ function route() {
   }
 }
 
+// The header's mark is drawn once the first view is: decoding it does not delay that view.
+function showBrand() {
+  $('brand-icon').src = 'icons/paintcalc-32.png';
+}
+
 // The page's script runs as soon as it arrives, perhaps before the page is parsed to its end.
 function parsed() {
   if (document.readyState !== 'loading') return Promise.resolve();
@@ -145,6 +150,7 @@ async function main() {
     f.textContent = 'Не удалось запустить расчетное ядро: ' + (e && e.message ? e.message : e) +
       '. Обновите страницу; если не поможет — откройте ее в другом браузере.';
     f.hidden = false;
+    showBrand();
     return;
   }
   calcView = new CalculatorView(core, (unit, fields, ticks) => sched().then((view) => {
@@ -163,6 +169,7 @@ async function main() {
   document.body.dataset.readyAt = String(Math.round(performance.now()));
   // The launcher's list for the way back, once the first view is drawn.
   whenIdle(buildLauncher);
+  whenIdle(showBrand);
   import('./store.js').then(({ getRecovery }) => getRecovery())
     .then((rec) => { if (rec && rec.dirty && rec.rows) sched().then((view) => view.offerRecovery(rec)); });
   // The worker's install downloads the whole site for use without a network: it starts once the

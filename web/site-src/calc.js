@@ -11,6 +11,7 @@ export class CalculatorView {
     this.def = null;
     this.named = null;
     this.pressMs = [];
+    this.traceDue = 0; // the press whose trace is still to be shown
     $('calc-copy').addEventListener('click', () => this.copy());
     $('calc-add').addEventListener('click', () => this.add());
     $('calc-form').addEventListener('keydown', (e) => {
@@ -33,7 +34,7 @@ export class CalculatorView {
     if (calc) calc.addEventListener('click', () => this.press());
     if (reset) reset.addEventListener('click', () => this.reset());
     this.clearMessage();
-    $('calc-trace').replaceChildren();
+    this.clearTrace();
     this.focusFirst();
   }
 
@@ -42,6 +43,20 @@ export class CalculatorView {
       .find((el) => el && !el.readOnly);
     const el = first || [...this.named.edits.values()].find((e) => !e.readOnly);
     if (el) el.focus();
+  }
+
+  clearTrace() {
+    this.traceDue++;
+    $('calc-trace').replaceChildren();
+  }
+
+  // The trace follows its result a frame later, so that laying out its list does not hold back
+  // the frame that shows the result.
+  showTraceSoon(lines) {
+    const due = ++this.traceDue;
+    requestAnimationFrame(() => setTimeout(() => {
+      if (due === this.traceDue) renderTrace($('calc-trace'), lines, (n) => labelOf(this.def, n));
+    }, 0));
   }
 
   clearMessage() {
@@ -67,15 +82,14 @@ export class CalculatorView {
     const t0 = performance.now();
     const out = this.core.press(this.def.unit, texts, ticks);
     this.clearMessage();
-    const list = $('calc-trace');
+    this.clearTrace();
     if (out.kind === 'result') {
       for (const [field, text] of out.results) {
         const el = this.named.edits.get(field);
         if (el) el.value = text;
       }
-      renderTrace(list, out.trace, (n) => labelOf(this.def, n));
+      this.showTraceSoon(out.trace);
     } else {
-      list.replaceChildren();
       if (out.kind === 'input') {
         const err = this.named.edits.get(this.def.errorField);
         if (err) err.value = '';
@@ -107,7 +121,7 @@ export class CalculatorView {
       if (b) b.checked = false;
     }
     this.clearMessage();
-    $('calc-trace').replaceChildren();
+    this.clearTrace();
   }
 
   // The painted area: the first field the press writes (the total of the pipe calculators).
