@@ -35,6 +35,8 @@ const str = (v) => (typeof v === 'string' ? v : v == null ? '' : String(v));
 
 export class ScheduleView {
   constructor(core, catalog) {
+    const controls = document.getElementById('schedule-template');
+    if (controls) controls.replaceWith(controls.content);
     this.core = core;
     this.catalog = catalog;
     this.byUnit = new Map(catalog.map((d) => [d.unit, d]));
