@@ -1532,6 +1532,10 @@ void Write(const Schedule& s, std::string& out, const ScheduleTextSink* sink) {
 
 }  // namespace
 
+void AppendJsonText(std::string& out, std::string_view text) {
+    PutText(out, text);
+}
+
 std::string WriteSchedule(const Schedule& s) {
     std::string out;
     out.reserve(WrittenSize(s));

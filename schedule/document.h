@@ -124,6 +124,9 @@ ScheduleRead ReadScheduleFile(const std::string& path, const ScheduleRowSink& si
 // members first, then the first of the unknown members of a name (and of the fields of a row).
 // No number in it depends on the process's locale. The caller writes it.
 std::string WriteSchedule(const Schedule& schedule);
+// A text as a JSON string, appended to out as the schedule's text writes its texts (and as
+// nlohmann's dump writes them, a text that is no UTF-8 with its bad bytes replaced).
+void AppendJsonText(std::string& out, std::string_view text);
 // The same text in pieces of about 64 KB, handed to sink in order: a long schedule written
 // straight to a file without the whole text in memory.
 using ScheduleTextSink = std::function<void(std::string_view)>;

@@ -26,11 +26,63 @@ using namespace paintcalc;
 // The answer of the last call, kept until the next one (the page copies it out at once).
 std::string answer;
 
-const char* Answer(const Json& j) {
-    // Texts from a file may hold bytes that are not UTF-8: they come out as U+FFFD, never as a fault.
-    answer = j.dump(-1, ' ', false, Json::error_handler_t::replace);
-    return answer.c_str();
-}
+// An answer written as it goes, in the form nlohmann's dump gives (no spaces, texts as
+// AppendJsonText writes them): a calculator's description is some hundred objects, which a tree
+// of values would allocate member by member before writing them out, and the first view waits
+// for it.
+class JsonOut {
+  public:
+    explicit JsonOut(std::string& out) : out_(out) { out_.clear(); }
+    JsonOut& open(char bracket) {
+        item();
+        out_ += bracket;
+        fresh_ = true;
+        return *this;
+    }
+    JsonOut& close(char bracket) {
+        out_ += bracket;
+        fresh_ = false;
+        return *this;
+    }
+    JsonOut& key(std::string_view name) {
+        item();
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        fresh_ = true;
+        return *this;
+    }
+    JsonOut& text(std::string_view v) {
+        item();
+        AppendJsonText(out_, v);
+        return *this;
+    }
+    JsonOut& number(long long v) {
+        item();
+        out_ += std::to_string(v);
+        return *this;
+    }
+    JsonOut& boolean(bool v) {
+        item();
+        out_ += v ? "true" : "false";
+        return *this;
+    }
+    JsonOut& null() {
+        item();
+        out_ += "null";
+        return *this;
+    }
+    const char* done() const { return out_.c_str(); }
+
+  private:
+    // A comma before every member or element but the first of its object or array.
+    void item() {
+        if (!fresh_) out_ += ',';
+        fresh_ = false;
+    }
+    std::string& out_;
+    bool fresh_ = true;
+};
 
 const char* KindName(ControlKind k) {
     switch (k) {
@@ -71,57 +123,60 @@ std::string Colour(unsigned rgb) {
     return s;
 }
 
-Json Strings(const std::vector<std::string>& v) {
-    Json a = Json::array();
-    for (const std::string& s : v) a.push_back(s);
-    return a;
+void Strings(JsonOut& o, const std::vector<std::string>& v) {
+    o.open('[');
+    for (const std::string& t : v) o.text(t);
+    o.close(']');
 }
 
-Json ControlJson(const Control& c) {
-    Json j;
-    j["kind"] = KindName(c.kind);
-    j["name"] = c.name;
-    j["x"] = c.x;
-    j["y"] = c.y;
-    j["w"] = c.w;
-    j["h"] = c.h;
-    j["text"] = c.text;
-    j["font"] = FontName(c.font);
-    j["italic"] = c.italic;
-    j["bold"] = c.bold;
-    j["centred"] = c.centred;
-    j["color"] = Colour(c.color);
-    j["picture"] = c.picture.empty() ? std::string() : c.picture + ".jpg";
-    j["describe"] = c.describe;
-    return j;
+void ControlObject(JsonOut& o, const Control& c) {
+    o.open('{');
+    o.key("kind").text(KindName(c.kind));
+    o.key("name").text(c.name);
+    o.key("x").number(c.x);
+    o.key("y").number(c.y);
+    o.key("w").number(c.w);
+    o.key("h").number(c.h);
+    o.key("text").text(c.text);
+    o.key("font").text(FontName(c.font));
+    o.key("italic").boolean(c.italic);
+    o.key("bold").boolean(c.bold);
+    o.key("centred").boolean(c.centred);
+    o.key("color").text(Colour(c.color));
+    o.key("picture").text(c.picture.empty() ? std::string() : c.picture + ".jpg");
+    o.key("describe").text(c.describe);
+    o.close('}');
 }
 
-// What the launcher shows of a calculator; its whole description (CalculatorJson) begins with it.
-Json LauncherJson(const CalculatorDef& def) {
-    Json j;
-    j["place"] = def.place;
-    j["unit"] = def.unit;
-    j["launcherText"] = def.launcherText;
-    j["group"] = GroupKey(def.group);
-    j["groupTitle"] = GroupTitle(def.group);
-    j["built"] = def.rule != nullptr;
-    return j;
+// What the launcher shows of a calculator: its members, with which its whole description
+// (Description) begins.
+void LauncherMembers(JsonOut& o, const CalculatorDef& def) {
+    o.key("place").number(def.place);
+    o.key("unit").text(def.unit);
+    o.key("launcherText").text(def.launcherText);
+    o.key("group").text(GroupKey(def.group));
+    o.key("groupTitle").text(GroupTitle(def.group));
+    o.key("built").boolean(def.rule != nullptr);
 }
 
-Json CalculatorJson(const CalculatorDef& def) {
-    Json j = LauncherJson(def);
-    j["caption"] = def.caption;
-    j["element"] = def.element;
-    j["width"] = def.width;
-    j["height"] = def.height;
-    Json controls = Json::array();
-    for (const Control& c : def.controls) controls.push_back(ControlJson(c));
-    j["controls"] = std::move(controls);
-    j["tabOrder"] = Strings(def.tabOrder);
-    j["resetOrder"] = Strings(def.resetOrder);
-    j["resultFields"] = Strings(def.resultFields);
-    j["errorField"] = def.errorField;
-    return j;
+void Description(JsonOut& o, const CalculatorDef& def) {
+    o.open('{');
+    LauncherMembers(o, def);
+    o.key("caption").text(def.caption);
+    o.key("element").text(def.element);
+    o.key("width").number(def.width);
+    o.key("height").number(def.height);
+    o.key("controls").open('[');
+    for (const Control& c : def.controls) ControlObject(o, c);
+    o.close(']');
+    o.key("tabOrder");
+    Strings(o, def.tabOrder);
+    o.key("resetOrder");
+    Strings(o, def.resetOrder);
+    o.key("resultFields");
+    Strings(o, def.resultFields);
+    o.key("errorField").text(def.errorField);
+    o.close('}');
 }
 
 const char* OutcomeKind(Outcome::Kind k) {
@@ -138,49 +193,53 @@ const char* OutcomeKind(Outcome::Kind k) {
     return "fp";
 }
 
-Json Pairs(const std::vector<std::pair<std::string, std::string>>& pairs) {
-    Json a = Json::array();
-    for (const auto& [name, text] : pairs) a.push_back(Json::array({name, text}));
-    return a;
+void Pairs(JsonOut& o, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    o.open('[');
+    for (const auto& [name, text] : pairs) o.open('[').text(name).text(text).close(']');
+    o.close(']');
 }
 
 // The trace as the headless tool prints it, a line an element.
-Json TraceLines(const Trace& trace) {
+void TraceLines(JsonOut& o, const Trace& trace) {
     std::string text;
     AppendTraceLines(trace, text);
-    Json a = Json::array();
+    o.open('[');
     std::size_t from = 0;
     while (from < text.size()) {
         std::size_t end = text.find('\n', from);
         if (end == std::string::npos) end = text.size();
-        a.push_back(text.substr(from, end - from));
+        o.text(std::string_view(text).substr(from, end - from));
         from = end + 1;
     }
-    return a;
+    o.close(']');
 }
 
 // The trace's parts, for a page that sets them out its own way (the printed sheet).
-Json TraceSteps(const Trace& trace) {
-    Json inputs = Json::array();
+void TraceSteps(JsonOut& o, const Trace& trace) {
+    o.open('{').key("inputs").open('[');
     for (const TraceInput& in : trace.inputs)
-        inputs.push_back(Json{{"field", in.field}, {"text", in.text}, {"value", in.value}});
-    Json steps = Json::array();
+        o.open('{').key("field").text(in.field).key("text").text(in.text).key("value").text(in.value).close(
+            '}');
+    o.close(']').key("steps").open('[');
     for (const TraceStep& s : trace.steps) {
-        Json because = Json::array();
+        o.open('{');
+        o.key("field").text(s.field);
+        o.key("expression").text(s.expression);
+        o.key("unrounded").text(s.unrounded);
+        o.key("shown").text(s.shown);
+        o.key("decimals").number(s.decimals);
+        o.key("because").open('[');
         for (const TraceFactor& f : s.because)
-            because.push_back(Json{{"factor", f.factor}, {"reason", f.reason}});
-        steps.push_back(Json{{"field", s.field},
-                             {"expression", s.expression},
-                             {"unrounded", s.unrounded},
-                             {"shown", s.shown},
-                             {"decimals", s.decimals},
-                             {"because", std::move(because)}});
+            o.open('{').key("factor").text(f.factor).key("reason").text(f.reason).close('}');
+        o.close(']').close('}');
     }
-    return Json{{"inputs", std::move(inputs)}, {"steps", std::move(steps)}};
+    o.close(']').close('}');
 }
 
-Json Failure(std::string message) {
-    return Json{{"ok", false}, {"message", std::move(message)}};
+const char* Failure(std::string_view message) {
+    JsonOut o(answer);
+    o.open('{').key("ok").boolean(false).key("message").text(message).close('}');
+    return o.done();
 }
 
 // A document text the page holds (one the program wrote); a fault in it is the page's own.
@@ -206,36 +265,41 @@ const char* RowState(RowResult::State s) {
     return "failed";
 }
 
-Json SumJson(const AreaSum& s) {
-    return Json{{"rows", s.rows},
-                {"leftOut", s.leftOut},
-                {"m2", FormatSquareMetres(s.hundredths)},
-                {"hm2", FormatHundredSquareMetres(s.hundredths)}};
+// A sum's members, inside an object the caller opens.
+void SumMembers(JsonOut& o, const AreaSum& s) {
+    o.key("rows").number(s.rows);
+    o.key("leftOut").number(s.leftOut);
+    o.key("m2").text(FormatSquareMetres(s.hundredths));
+    o.key("hm2").text(FormatHundredSquareMetres(s.hundredths));
 }
 
-Json RowJson(const ScheduleRow& row, const RowResult& r) {
-    Json j;
-    j["state"] = RowState(r.state);
-    j["unit"] = row.unit;
-    j["element"] = ElementText(row, r);
-    j["areaField"] = r.areaField;
-    j["area"] = r.area;
-    j["measurement"] = MeasurementText(row, r);
-    j["typed"] = MeasurementTyped(row, r);
-    j["factors"] = FactorsText(r);
-    j["conditions"] = ConditionsText(row, r);
-    j["source"] = SourceText(row.source);
+void RowObject(JsonOut& o, const ScheduleRow& row, const RowResult& r) {
+    o.open('{');
+    o.key("state").text(RowState(r.state));
+    o.key("unit").text(row.unit);
+    o.key("element").text(ElementText(row, r));
+    o.key("areaField").text(r.areaField);
+    o.key("area").text(r.area);
+    o.key("measurement").text(MeasurementText(row, r));
+    o.key("typed").text(MeasurementTyped(row, r));
+    o.key("factors").text(FactorsText(r));
+    o.key("conditions").text(ConditionsText(row, r));
+    o.key("source").text(SourceText(row.source));
     const bool ran = r.state == RowResult::State::Computed || r.state == RowResult::State::Failed;
-    j["line"] = ran ? OutcomeLine(r.outcome) : std::string();
-    j["results"] = ran ? Pairs(r.outcome.results) : Json::array();
-    j["resolved"] = Pairs(r.resolved);
-    j["message"] = r.problem.message;
-    j["field"] = r.problem.place.field;
-    j["column"] = r.problem.place.column;
-    j["shownDiffers"] = r.shownDiffers;
-    j["trace"] = TraceLines(r.trace);
-    j["traceParts"] = TraceSteps(r.trace);
-    return j;
+    o.key("line").text(ran ? OutcomeLine(r.outcome) : std::string());
+    o.key("results");
+    Pairs(o, ran ? r.outcome.results : std::vector<std::pair<std::string, std::string>>());
+    o.key("resolved");
+    Pairs(o, r.resolved);
+    o.key("message").text(r.problem.message);
+    o.key("field").text(r.problem.place.field);
+    o.key("column").number(r.problem.place.column);
+    o.key("shownDiffers").boolean(r.shownDiffers);
+    o.key("trace");
+    TraceLines(o, r.trace);
+    o.key("traceParts");
+    TraceSteps(o, r.trace);
+    o.close('}');
 }
 
 std::string Base64(std::string_view bytes) {
@@ -270,23 +334,34 @@ extern "C" {
 
 // Every calculator's description, in launcher order.
 const char* pc_catalog() {
-    Json all = Json::array();
-    for (const CalculatorDef* def : Calculators()) all.push_back(CalculatorJson(*def));
-    return Answer(all);
+    JsonOut o(answer);
+    o.open('[');
+    for (const CalculatorDef* def : Calculators()) Description(o, *def);
+    return o.close(']').done();
 }
 
 // What the launcher shows of each calculator, in launcher order: a page opens with this short list
 // and asks for a whole description (pc_calculator) only when it shows that calculator.
 const char* pc_launcher() {
-    Json all = Json::array();
-    for (const CalculatorDef* def : Calculators()) all.push_back(LauncherJson(*def));
-    return Answer(all);
+    JsonOut o(answer);
+    o.open('[');
+    for (const CalculatorDef* def : Calculators()) {
+        o.open('{');
+        LauncherMembers(o, *def);
+        o.close('}');
+    }
+    return o.close(']').done();
 }
 
 // One calculator's description, as pc_catalog gives it; null for a unit that is not there.
 const char* pc_calculator(const char* unit) {
     const CalculatorDef* def = FindCalculator(unit ? std::string_view(unit) : std::string_view());
-    return Answer(def ? CalculatorJson(*def) : Json());
+    JsonOut o(answer);
+    if (def)
+        Description(o, *def);
+    else
+        o.null();
+    return o.done();
 }
 
 // The character rule of the numeric fields: the character a typed one becomes, 0 to refuse it.
@@ -298,10 +373,10 @@ int pc_key_filter(int ch) {
 const char* pc_press(const char* request) {
     const Json in = Json::parse(request ? request : "", nullptr, false);
     if (!in.is_object() || !in.contains("unit") || !in["unit"].is_string())
-        return Answer(Failure("запрос без калькулятора"));
+        return Failure("запрос без калькулятора");
     const std::string unit = in["unit"].get<std::string>();
     const CalculatorDef* def = cli::Built(unit);
-    if (!def) return Answer(Failure("неизвестный калькулятор «" + unit + "»"));
+    if (!def) return Failure("неизвестный калькулятор «" + unit + "»");
     Inputs inputs;
     if (const auto texts = in.find("texts"); texts != in.end() && texts->is_object())
         for (const auto& [name, text] : texts->items())
@@ -311,16 +386,20 @@ const char* pc_press(const char* request) {
             if (ticked.is_boolean()) inputs.setTick(name, ticked.get<bool>());
     Trace trace;
     const Outcome o = Calculate(def->rule, inputs, &trace);
-    Json j;
-    j["ok"] = true;
-    j["kind"] = OutcomeKind(o.kind);
-    j["results"] = Pairs(o.results);
-    j["focus"] = o.focus;
-    j["message"] = o.message;
-    j["line"] = OutcomeLine(o);
-    j["trace"] = TraceLines(trace);
-    j["traceParts"] = TraceSteps(trace);
-    return Answer(j);
+    JsonOut j(answer);
+    j.open('{');
+    j.key("ok").boolean(true);
+    j.key("kind").text(OutcomeKind(o.kind));
+    j.key("results");
+    Pairs(j, o.results);
+    j.key("focus").text(o.focus);
+    j.key("message").text(o.message);
+    j.key("line").text(OutcomeLine(o));
+    j.key("trace");
+    TraceLines(j, trace);
+    j.key("traceParts");
+    TraceSteps(j, trace);
+    return j.close('}').done();
 }
 
 // An empty schedule's text.
@@ -340,53 +419,60 @@ const char* pc_schedule_open(const char* bytes, int size, const char* name) {
     } else {
         read = ReadSchedule(std::string_view(bytes ? bytes : "", bytes ? static_cast<std::size_t>(size) : 0));
     }
+    JsonOut o(answer);
+    o.open('{');
     if (!read.ok()) {
-        Json j = Failure("Ведомость «" + shown + "» не открыта: " + read.error);
-        j["error"] = read.error;
-        j["line"] = read.line;
-        j["column"] = read.column;
-        return Answer(j);
+        o.key("ok").boolean(false);
+        o.key("message").text("Ведомость «" + shown + "» не открыта: " + read.error);
+        o.key("error").text(read.error);
+        o.key("line").number(read.line);
+        o.key("column").number(read.column);
+    } else {
+        o.key("ok").boolean(true).key("document").text(WriteSchedule(read.schedule));
     }
-    return Answer(Json{{"ok", true}, {"document", WriteSchedule(read.schedule)}});
+    return o.close('}').done();
 }
 
 // Every row computed with its trace, and the totals by group and overall.
 const char* pc_schedule_compute(const char* document) {
     const ScheduleRead read = ReadDocument(document);
-    if (!read.ok()) return Answer(Failure(read.error));
+    if (!read.ok()) return Failure(read.error);
     const Schedule& s = read.schedule;
     const ComputedSchedule computed = ComputeSchedule(s, true);
-    Json rows = Json::array();
-    for (std::size_t i = 0; i < s.rows.size(); ++i) rows.push_back(RowJson(s.rows[i], computed.rows[i]));
-    Json groups = Json::array();
+    JsonOut o(answer);
+    o.open('{').key("ok").boolean(true).key("rows").open('[');
+    for (std::size_t i = 0; i < s.rows.size(); ++i) RowObject(o, s.rows[i], computed.rows[i]);
+    o.close(']').key("groups").open('[');
     for (int g = 0; g < kCalculatorGroupCount; ++g) {
         const auto group = static_cast<CalculatorGroup>(g);
-        Json sum = SumJson(computed.totals.group(group));
-        sum["key"] = GroupKey(group);
-        sum["title"] = GroupTitle(group);
-        groups.push_back(std::move(sum));
+        o.open('{');
+        SumMembers(o, computed.totals.group(group));
+        o.key("key").text(GroupKey(group)).key("title").text(GroupTitle(group));
+        o.close('}');
     }
-    Json j;
-    j["ok"] = true;
-    j["rows"] = std::move(rows);
-    j["groups"] = std::move(groups);
-    j["overall"] = SumJson(computed.totals.overall());
-    return Answer(j);
+    o.close(']').key("overall").open('{');
+    SumMembers(o, computed.totals.overall());
+    return o.close('}').close('}').done();
 }
 
 // The file text the desktop program writes for this document.
 const char* pc_schedule_save(const char* document) {
     const ScheduleRead read = ReadDocument(document);
-    if (!read.ok()) return Answer(Failure(read.error));
-    return Answer(Json{{"ok", true}, {"text", WriteSchedule(read.schedule)}});
+    if (!read.ok()) return Failure(read.error);
+    // The text is made before the answer's buffer is written over.
+    const std::string text = WriteSchedule(read.schedule);
+    JsonOut o(answer);
+    return o.open('{').key("ok").boolean(true).key("text").text(text).close('}').done();
 }
 
 // The CSV export, byte for byte the desktop's, in base64 (it begins with a byte-order mark).
 const char* pc_schedule_csv(const char* document) {
     const ScheduleRead read = ReadDocument(document);
-    if (!read.ok()) return Answer(Failure(read.error));
+    if (!read.ok()) return Failure(read.error);
     const ComputedSchedule computed = ComputeSchedule(read.schedule, true);
-    return Answer(Json{{"ok", true}, {"bytesBase64", Base64(ScheduleCsv(read.schedule, computed))}});
+    const std::string bytes = Base64(ScheduleCsv(read.schedule, computed));
+    JsonOut o(answer);
+    return o.open('{').key("ok").boolean(true).key("bytesBase64").text(bytes).close('}').done();
 }
 
 }  // extern "C"
