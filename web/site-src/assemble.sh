@@ -30,9 +30,11 @@ install -m 644 "$core/paintcalc-core.wasm" "$site/"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cp "$src"/*.js "$core/paintcalc-core.js" "$stage/"
-esbuild "$stage/app.js" --bundle --format=iife --banner:js='"use strict";' \
+# Run from the stage, so that the script names its parts by their own names, not by the stage's
+# random folder: the same sources give the same bytes (and the worker the same version).
+(cd "$stage" && esbuild app.js --bundle --format=iife --banner:js='"use strict";' \
     --external:./schedule.js --external:./store.js --log-override:empty-import-meta=silent \
-    --log-level=warning --outfile="$site/app.js"
+    --log-level=warning --outfile="$site/app.js")
 install -m 644 "$root"/resources/pictures/*.jpg "$site/pictures/"
 install -m 644 "$root"/resources/icons/paintcalc-{32,64,128,256}.png "$root/resources/icons/paintcalc.svg" "$site/icons/"
 # The list: every file but the worker itself, "./" standing for index.html.
