@@ -26,6 +26,7 @@ async function shots(name, viewport) {
   await page.type('#f-Edit3', '2');
   await page.click('#f-CheckBox1');
   await page.click('#f-Button1');
+  await page.waitForSelector('#calc-trace li'); // the trace follows its result by a frame
   await page.screenshot({ path: path.join(outDir, `${name}-calc.png`), fullPage: true });
   await page.click('#f-Button2');
   await page.click('#f-Button1');

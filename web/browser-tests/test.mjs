@@ -174,16 +174,18 @@ try {
           focus: document.activeElement && document.activeElement.dataset.name || '',
           fields: Object.fromEntries([...document.querySelectorAll('#calc-form input[type=text]')].map((e) => [e.dataset.name, e.value])),
           trace: document.querySelectorAll('#calc-trace li').length,
+          traceShown: !document.querySelector('#calc-trace-box').hidden,
         };
       });
       const what = `${args.join(' ')}`;
       if (want.kind === 'result') {
         for (const [f, v] of want.results) eq(got.fields[f], v, `${what}: ${f}`);
         eq(got.message, '', `${what}: no message`);
-        check(got.trace > 0, `${what}: a trace under the result`);
+        check(got.trace > 0 && got.traceShown, `${what}: a trace under the result`);
       } else if (want.kind === 'input') {
         eq(got.message, want.message, `${what}: input message`);
         eq(got.trace, 0, `${what}: no trace, not even the last result's`);
+        eq(got.traceShown, false, `${what}: no trace's heading over nothing`);
         if (want.focus) eq(got.focus, want.focus, `${what}: focus`);
       } else {
         eq(got.message, want.message, `${what}: message`);

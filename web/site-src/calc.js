@@ -45,9 +45,12 @@ export class CalculatorView {
     if (el) el.focus();
   }
 
+  // The trace's box is shown only with a trace: before the first result and under a message there
+  // is none.
   clearTrace() {
     this.traceDue++;
     $('calc-trace').replaceChildren();
+    $('calc-trace-box').hidden = true;
   }
 
   // The trace follows its result a frame later, so that laying out its list does not hold back
@@ -55,7 +58,9 @@ export class CalculatorView {
   showTraceSoon(lines) {
     const due = ++this.traceDue;
     requestAnimationFrame(() => setTimeout(() => {
-      if (due === this.traceDue) renderTrace($('calc-trace'), lines, (n) => labelOf(this.def, n));
+      if (due !== this.traceDue) return;
+      renderTrace($('calc-trace'), lines, (n) => labelOf(this.def, n));
+      $('calc-trace-box').hidden = false;
     }, 0));
   }
 
