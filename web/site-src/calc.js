@@ -11,7 +11,7 @@ export class CalculatorView {
     this.def = null;
     this.named = null;
     this.pressMs = [];
-    this.traceDue = 0; // the press whose trace is still to be shown
+    this.traceDue = 0; // counts the traces asked for: a pending one is shown if still the last
     $('calc-copy').addEventListener('click', () => this.copy());
     $('calc-add').addEventListener('click', () => this.add());
     $('calc-form').addEventListener('keydown', (e) => {
