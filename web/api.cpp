@@ -288,7 +288,10 @@ void RowObject(JsonOut& o, const ScheduleRow& row, const RowResult& r) {
     const bool ran = r.state == RowResult::State::Computed || r.state == RowResult::State::Failed;
     o.key("line").text(ran ? OutcomeLine(r.outcome) : std::string());
     o.key("results");
-    Pairs(o, ran ? r.outcome.results : std::vector<std::pair<std::string, std::string>>());
+    if (ran)
+        Pairs(o, r.outcome.results);
+    else
+        o.open('[').close(']');
     o.key("resolved");
     Pairs(o, r.resolved);
     o.key("message").text(r.problem.message);
