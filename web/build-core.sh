@@ -14,9 +14,13 @@ command -v emcmake >/dev/null || { echo "build-core: emscripten is not installed
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-# Optimised for size (-Os): the page's .wasm is a third smaller than at -O3 (122 KB against 162 KB
-# gzipped) and takes less of the browser to compile and start; the presses give the same bytes.
-emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=MinSizeRel "${launcher[@]}" >/dev/null
+# Optimised for size: the page's .wasm is a third smaller than at -O3 and takes less of the browser
+# to compile and start; the presses give the same bytes. emcc turns the compiler's inliner off at
+# -Os and -Oz (it adds -fno-inline-functions), which leaves every small accessor of the standard
+# library a function of its own that the browser compiles on its first call; -finline-functions
+# after it lets the inliner back in, at -Oz's small threshold (bench/README.md).
+emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=MinSizeRel "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -finline-functions -DNDEBUG" \
+    "${launcher[@]}" >/dev/null
 cmake --build "$out" -j2 --target paintcalc-cli paintcalc-core
 
 printf '#!/bin/sh\nexec node "$(dirname "$0")/paintcalc-cli.js" "$@"\n' >"$out/paintcalc-cli"
