@@ -4,7 +4,6 @@
 // buffer of this module until the next call.
 #include <cstddef>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
@@ -17,10 +16,10 @@
 #include "schedule/compute.h"
 #include "schedule/document.h"
 #include "schedule/export.h"
+#include "web/press_request.h"
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 using namespace paintcalc;
 
 // The answer of the last call, kept until the next one (the page copies it out at once).
@@ -374,19 +373,13 @@ int pc_key_filter(int ch) {
 
 // One press: {unit, texts:{Edit1:"1,5"}, ticks:{CheckBox1:true}}.
 const char* pc_press(const char* request) {
-    const Json in = Json::parse(request ? request : "", nullptr, false);
-    if (!in.is_object() || !in.contains("unit") || !in["unit"].is_string())
-        return Failure("запрос без калькулятора");
-    const std::string unit = in["unit"].get<std::string>();
-    const CalculatorDef* def = cli::Built(unit);
-    if (!def) return Failure("неизвестный калькулятор «" + unit + "»");
+    PressRequest in;
+    if (!ReadPressRequest(request ? request : "", in)) return Failure("запрос без калькулятора");
+    const CalculatorDef* def = cli::Built(in.unit);
+    if (!def) return Failure("неизвестный калькулятор «" + in.unit + "»");
     Inputs inputs;
-    if (const auto texts = in.find("texts"); texts != in.end() && texts->is_object())
-        for (const auto& [name, text] : texts->items())
-            if (text.is_string()) inputs.setText(name, text.get_ref<const std::string&>());
-    if (const auto ticks = in.find("ticks"); ticks != in.end() && ticks->is_object())
-        for (const auto& [name, ticked] : ticks->items())
-            if (ticked.is_boolean()) inputs.setTick(name, ticked.get<bool>());
+    for (const auto& [name, text] : in.texts) inputs.setText(name, text);
+    for (const auto& [name, ticked] : in.ticks) inputs.setTick(name, ticked);
     Trace trace;
     const Outcome o = Calculate(def->rule, inputs, &trace);
     JsonOut j(answer);
