@@ -258,6 +258,13 @@ try {
   await page.keyboard.type('2');
   await page.keyboard.press('Enter');
   eq(await page.$eval('#f-Edit4', (e) => e.value), '5,6', 'keyboard only: Space ticks, Enter calculates');
+  // Enter in a field near the form's top: at 1366x768 the result's field lies below the fold, and
+  // is brought into view with its result.
+  const resultSeen = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+    const r = document.querySelector('#f-Edit4').getBoundingClientRect();
+    resolve({ top: Math.round(r.top), bottom: Math.round(r.bottom), height: innerHeight });
+  }))));
+  check(resultSeen.top >= 0 && resultSeen.bottom <= resultSeen.height, 'the result\'s field is in view after Enter', resultSeen);
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => !document.querySelector('#launcher').hidden);
   eq(await page.evaluate(() => document.activeElement.dataset.unit), 'oknarazdvizh', 'Esc returns to the launcher at the same calculator');

@@ -64,6 +64,18 @@ export class CalculatorView {
     }, 0));
   }
 
+  // The painted area's field, below the fold when Enter was pressed in a field near the form's
+  // top on a low screen, is scrolled into view; measured in the next frame, whose layout this is.
+  revealResult() {
+    const f = (this.def.resultFields || [])[0];
+    const el = f && this.named.edits.get(f);
+    if (!el) return;
+    requestAnimationFrame(() => {
+      const r = el.getBoundingClientRect();
+      if (r.top < 0 || r.bottom > window.innerHeight) el.scrollIntoView({ block: 'nearest' });
+    });
+  }
+
   clearMessage() {
     const m = $('calc-message');
     m.replaceChildren();
@@ -93,6 +105,7 @@ export class CalculatorView {
         const el = this.named.edits.get(field);
         if (el) el.value = text;
       }
+      this.revealResult();
       this.showTraceSoon(out.trace);
     } else {
       if (out.kind === 'input') {
