@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "frame/utf8.h"
+
 namespace paintcalc {
 namespace {
 
@@ -250,7 +252,7 @@ class Reader {
                 } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                     return false;
                 }
-                if (out) AppendUtf8(*out, cp);
+                if (out) AppendUtf8(*out, static_cast<char32_t>(cp));
                 return true;
             }
             default:
@@ -258,24 +260,6 @@ class Reader {
         }
         if (out) *out += plain;
         return true;
-    }
-
-    static void AppendUtf8(std::string& out, long cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
     }
 
     // The length of the well-formed UTF-8 sequence at p_ (its first byte 0x80 or above), 0 if none.
