@@ -512,33 +512,8 @@ class Parser {
     bool escape(std::string* out) {
         ++in_.p;
         const int c = look();
-        char plain = 0;
-        switch (c) {
-            case '"':
-            case '\\':
-            case '/':
-                plain = static_cast<char>(c);
-                break;
-            case 'b':
-                plain = '\b';
-                break;
-            case 'f':
-                plain = '\f';
-                break;
-            case 'n':
-                plain = '\n';
-                break;
-            case 'r':
-                plain = '\r';
-                break;
-            case 't':
-                plain = '\t';
-                break;
-            case 'u':
-                break;
-            default:
-                return unexpected();
-        }
+        const char plain = JsonEscaped(c);
+        if (!plain && c != 'u') return unexpected();
         ++in_.p;
         if (plain) {
             if (out) *out += plain;

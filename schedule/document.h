@@ -127,6 +127,28 @@ std::string WriteSchedule(const Schedule& schedule);
 // A text as a JSON string, appended to out as the schedule's text writes its texts (and as
 // nlohmann's dump writes them, a text that is no UTF-8 with its bad bytes replaced).
 void AppendJsonText(std::string& out, std::string_view text);
+// The character a JSON string's escape letter stands for ('n' for a line feed, '"' for itself), 0
+// for 'u' (four hex digits follow) and for a letter that is no escape.
+inline char JsonEscaped(int letter) {
+    switch (letter) {
+        case '"':
+        case '\\':
+        case '/':
+            return static_cast<char>(letter);
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        default:
+            return 0;
+    }
+}
 // The same text in pieces of about 64 KB, handed to sink in order: a long schedule written
 // straight to a file without the whole text in memory.
 using ScheduleTextSink = std::function<void(std::string_view)>;

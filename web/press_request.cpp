@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "frame/utf8.h"
+#include "schedule/document.h"
 
 namespace paintcalc {
 namespace {
@@ -219,46 +220,23 @@ class Reader {
     bool escape(std::string* out) {
         if (p_ == e_) return false;
         const char c = *p_++;
-        char plain = 0;
-        switch (c) {
-            case '"':
-            case '\\':
-            case '/':
-                plain = c;
-                break;
-            case 'b':
-                plain = '\b';
-                break;
-            case 'f':
-                plain = '\f';
-                break;
-            case 'n':
-                plain = '\n';
-                break;
-            case 'r':
-                plain = '\r';
-                break;
-            case 't':
-                plain = '\t';
-                break;
-            case 'u': {
-                long cp = hex4();
-                if (cp < 0) return false;
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    if (!take('\\') || !take('u')) return false;
-                    const long low = hex4();
-                    if (low < 0xDC00 || low > 0xDFFF) return false;
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                    return false;
-                }
-                if (out) AppendUtf8(*out, static_cast<char32_t>(cp));
-                return true;
-            }
-            default:
-                return false;
+        if (c != 'u') {
+            const char plain = JsonEscaped(static_cast<unsigned char>(c));
+            if (!plain) return false;
+            if (out) *out += plain;
+            return true;
         }
-        if (out) *out += plain;
+        long cp = hex4();
+        if (cp < 0) return false;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (!take('\\') || !take('u')) return false;
+            const long low = hex4();
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            return false;
+        }
+        if (out) AppendUtf8(*out, static_cast<char32_t>(cp));
         return true;
     }
 
