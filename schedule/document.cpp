@@ -1213,8 +1213,6 @@ ScheduleRead ReadScheduleFile(const std::string& path, const ScheduleRowSink& si
     return out;
 }
 
-namespace {
-
 // The length of the well-formed UTF-8 sequence of two to four bytes at p, 0 when there is none
 // (an overlong form, a surrogate, a value past U+10FFFF, a cut sequence).
 std::size_t Utf8Length(const unsigned char* p, const unsigned char* e) {
@@ -1236,6 +1234,8 @@ std::size_t Utf8Length(const unsigned char* p, const unsigned char* e) {
     }
     return 0;
 }
+
+namespace {
 
 // A text as a JSON string, as nlohmann's dump writes it: UTF-8 kept, '"', '\\' and the control
 // characters escaped (\b \t \n \f \r, the others \u00xx). A text that is no well-formed UTF-8

@@ -127,6 +127,9 @@ std::string WriteSchedule(const Schedule& schedule);
 // A text as a JSON string, appended to out as the schedule's text writes its texts (and as
 // nlohmann's dump writes them, a text that is no UTF-8 with its bad bytes replaced).
 void AppendJsonText(std::string& out, std::string_view text);
+// The length of the well-formed UTF-8 sequence of two to four bytes at p, 0 when there is none
+// (an overlong form, a surrogate, a value past U+10FFFF, a cut sequence).
+std::size_t Utf8Length(const unsigned char* p, const unsigned char* e);
 // The character a JSON string's escape letter stands for ('n' for a line feed, '"' for itself), 0
 // for 'u' (four hex digits follow) and for a letter that is no escape.
 inline char JsonEscaped(int letter) {

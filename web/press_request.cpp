@@ -75,7 +75,9 @@ class Reader {
                 if (!escape(out)) return false;
                 continue;
             }
-            const std::size_t n = c < 0x80 ? 1 : Utf8Length();
+            const std::size_t n = c < 0x80 ? 1
+                                           : Utf8Length(reinterpret_cast<const unsigned char*>(p_),
+                                                        reinterpret_cast<const unsigned char*>(e_));
             if (n == 0) return false;
             if (out) out->append(p_, n);
             p_ += n;
@@ -238,26 +240,6 @@ class Reader {
         }
         if (out) AppendUtf8(*out, static_cast<char32_t>(cp));
         return true;
-    }
-
-    // The length of the well-formed UTF-8 sequence at p_ (its first byte 0x80 or above), 0 if none.
-    std::size_t Utf8Length() const {
-        const auto* u = reinterpret_cast<const unsigned char*>(p_);
-        const std::size_t left = static_cast<std::size_t>(e_ - p_);
-        const auto in = [&](std::size_t i, unsigned lo, unsigned hi) {
-            return i < left && u[i] >= lo && u[i] <= hi;
-        };
-        const unsigned c = u[0];
-        if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
-        if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-        if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
-            return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-        if (c == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
-        if (c == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-        if (c >= 0xF1 && c <= 0xF3)
-            return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-        if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-        return 0;
     }
 
     const char* p_;

@@ -67,8 +67,7 @@ export class CalculatorView {
   // The painted area's field, below the fold when Enter was pressed in a field near the form's
   // top on a low screen, is scrolled into view; measured in the next frame, whose layout this is.
   revealResult() {
-    const f = (this.def.resultFields || [])[0];
-    const el = f && this.named.edits.get(f);
+    const el = this.areaField();
     if (!el) return;
     requestAnimationFrame(() => {
       const r = el.getBoundingClientRect();
@@ -142,10 +141,16 @@ export class CalculatorView {
     this.clearTrace();
   }
 
-  // The painted area: the first field the press writes (the total of the pipe calculators).
-  async copy() {
+  // The painted area's field: the first field the press writes (the total of the pipe
+  // calculators); undefined where the calculator names none.
+  areaField() {
     const f = (this.def.resultFields || [])[0];
-    const el = f && this.named.edits.get(f);
+    return f && this.named.edits.get(f);
+  }
+
+  // The painted area, copied.
+  async copy() {
+    const el = this.areaField();
     const text = el ? el.value : '';
     if (!text) { say('Результата нет: сначала «Расчитать».'); return; }
     await copyText(text);
