@@ -1,7 +1,9 @@
 // The web edition in a real browser (Debian's headless Chromium through the DevTools protocol):
 // presses through the page's fields and buttons compared with the native paintcalc-cli, the
 // messages, the key rule, the keyboard path, the schedule (add, edit, undo, save, reopen, CSV,
-// print, recovery after a closed tab), offline reload, and the speed of the first result and of a press.
+// print, recovery after a closed tab), a file whose texts carry markup and script (shown as text, never
+// run; the page's policy refuses inline script), offline reload, and the speed of the first result
+// and of a press.
 //   node test.mjs SITE_DIR PAINTCALC_CLI
 // With PAINTCALC_WEB_TIMES=FILE it also writes the speed figures there as JSON.
 import puppeteer from 'puppeteer-core';
@@ -468,6 +470,56 @@ try {
   await rp.keyboard.press('z');
   await rp.keyboard.up('Control');
   eq(await rp.$$eval('#sched-rows tr', (l) => l.length), 6, 'Ctrl+Z undoes it');
+
+  // ---- a file from someone else: its texts are shown as text, never run; no inline script runs ----
+  {
+    // A context of its own: its draft and its deliberate policy refusal touch nothing above.
+    const ctx = await browser.createBrowserContext();
+    const hp = await ctx.newPage();
+    await hp.evaluateOnNewDocument(() => { delete window.showOpenFilePicker; delete window.showSaveFilePicker; });
+    await hp.goto(base + '#schedule');
+    await waitReady(hp);
+    await hp.waitForSelector('#r-add');
+    const mark = '<img src=x onerror="window.__pwned=1">ОК-1';
+    const object = '<b>Дом</b><img src=x onerror="window.__pwned=2">';
+    const note = '<script>window.__pwned=3</script>';
+    const hostile = path.join(tmp, '<img src=x onerror=window.__pwned=4>.paintcalc');
+    fs.writeFileSync(hostile, JSON.stringify({
+      format: 'paintcalc-schedule', version: 1,
+      header: { object, estimator: note, date: '', note },
+      rows: [{ mark, unit: 'oknarazdvizh', fields: { Edit2: '1,5', Edit3: '2' }, ticks: ['CheckBox1'], note, shown: {} }],
+    }));
+    const [chooser] = await Promise.all([hp.waitForFileChooser(), hp.click('#s-open')]);
+    await chooser.accept([hostile]);
+    await hp.waitForFunction(() => document.querySelectorAll('#sched-rows tr').length === 1);
+    await hp.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    await new Promise((r) => setTimeout(r, 300)); // an image's error handler would have run by now
+    const seen = await hp.evaluate(() => ({
+      pwned: window.__pwned,
+      injected: document.querySelectorAll('img[src="x"], b, #sched-rows script, #print-sheet script').length,
+      mark: document.querySelector('#sched-rows tr td.mark').textContent,
+      file: document.querySelector('#sched-file').textContent,
+      sheet: document.querySelector('#print-sheet').textContent,
+    }));
+    eq(seen.pwned, undefined, 'no script from a file\'s texts or name runs');
+    eq(seen.injected, 0, 'no markup from a file\'s texts in the table or the printed sheet');
+    eq(seen.mark, mark, 'a row\'s mark shown as its text');
+    check(seen.file.includes('<img src=x onerror=window.__pwned=4>.paintcalc'), 'the file\'s name shown as its text', seen.file);
+    check(seen.sheet.includes(object) && seen.sheet.includes(mark), 'the printed sheet shows the texts as text', seen.sheet.slice(0, 300));
+    // The page's policy: scripts only from the site's own files; one put into the page is refused.
+    const policy = await hp.evaluate(() => new Promise((resolve) => {
+      const csp = document.querySelector('meta[http-equiv="Content-Security-Policy"]');
+      let refused = '';
+      document.addEventListener('securitypolicyviolation', (e) => { refused = e.violatedDirective; }, { once: true });
+      const s = document.createElement('script');
+      s.textContent = 'window.__inline = 1';
+      document.head.append(s);
+      setTimeout(() => resolve({ content: csp ? csp.content : '', ran: window.__inline === 1, refused }), 100);
+    }));
+    check(/script-src 'self'/.test(policy.content) && !/'unsafe-inline'|'unsafe-eval'/.test(policy.content), 'the policy allows no inline script', policy.content);
+    check(!policy.ran && policy.refused.startsWith('script-src'), 'an inline script put into the page is refused', policy);
+    await ctx.close();
+  }
 
   // ---- offline: once visited, the page works with the network cut and with the server gone ----
   await rp.goto(base + '#calc/vanna');
