@@ -1,9 +1,9 @@
 // The web edition in a real browser (Debian's headless Chromium through the DevTools protocol):
 // presses through the page's fields and buttons compared with the native paintcalc-cli, the
 // messages, the key rule, the keyboard path, the schedule (add, edit, undo, save, reopen, CSV,
-// print, recovery after a closed tab), a file whose texts carry markup and script (shown as text, never
-// run; the page's policy refuses inline script), offline reload, and the speed of the first result
-// and of a press.
+// print, recovery after a closed tab), a file whose texts carry markup and script (shown as
+// text, never run; the page's policy refuses inline script), offline reload, and the speed of the
+// first result and of a press.
 //   node test.mjs SITE_DIR PAINTCALC_CLI
 // With PAINTCALC_WEB_TIMES=FILE it also writes the speed figures there as JSON.
 import puppeteer from 'puppeteer-core';
