@@ -509,12 +509,12 @@ try {
     // The page's policy: scripts only from the site's own files; one put into the page is refused.
     const policy = await hp.evaluate(() => new Promise((resolve) => {
       const csp = document.querySelector('meta[http-equiv="Content-Security-Policy"]');
-      let refused = '';
-      document.addEventListener('securitypolicyviolation', (e) => { refused = e.violatedDirective; }, { once: true });
+      const done = (refused) => resolve({ content: csp ? csp.content : '', ran: window.__inline === 1, refused });
+      document.addEventListener('securitypolicyviolation', (e) => done(e.violatedDirective), { once: true });
       const s = document.createElement('script');
       s.textContent = 'window.__inline = 1';
       document.head.append(s);
-      setTimeout(() => resolve({ content: csp ? csp.content : '', ran: window.__inline === 1, refused }), 100);
+      setTimeout(() => done(''), 3000); // the refusal's event, on a loaded machine, may take a while
     }));
     check(/script-src 'self'/.test(policy.content) && !/'unsafe-inline'|'unsafe-eval'/.test(policy.content), 'the policy allows no inline script', policy.content);
     check(!policy.ran && policy.refused.startsWith('script-src'), 'an inline script put into the page is refused', policy);
