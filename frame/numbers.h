@@ -35,6 +35,14 @@ struct ExtendedBits {
     std::uint64_t significand;
 };
 
+// A hexadecimal digit's value (the decimal digits among them), -1 for any other character.
+constexpr int DigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 #ifdef PAINTCALC_EXTENDED_IS_SOFT
 
 using Extended = SoftExtended;
@@ -85,13 +93,6 @@ struct LiteralDigits {
     bool hex = false;
     bool fits = true;  // the significand fits 64 bits
 };
-
-constexpr int DigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 template <char... C>
 constexpr LiteralDigits ReadLiteral() {

@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "frame/calculator.h"
+#include "frame/numbers.h"
 #include "frame/utf8.h"
 #include "schedule/syserror.h"
 
@@ -492,17 +493,9 @@ class Parser {
     bool hex4(unsigned& value) {
         value = 0;
         for (int i = 0; i < 4; ++i) {
-            const int c = look();
-            unsigned d;
-            if (c >= '0' && c <= '9')
-                d = static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                d = static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                d = static_cast<unsigned>(c - 'A' + 10);
-            else
-                return unexpected();
-            value = value * 16 + d;
+            const int d = DigitValue(static_cast<char>(look()));  // the end (-1) is no digit
+            if (d < 0) return unexpected();
+            value = value * 16 + static_cast<unsigned>(d);
             ++in_.p;
         }
         return true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "frame/numbers.h"
 #include "frame/utf8.h"
 #include "schedule/document.h"
 
@@ -204,16 +205,9 @@ class Reader {
         if (e_ - p_ < 4) return -1;
         int v = 0;
         for (int i = 0; i < 4; ++i) {
-            const char c = *p_++;
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= c - '0';
-            else if (c >= 'a' && c <= 'f')
-                v |= c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                v |= c - 'A' + 10;
-            else
-                return -1;
+            const int d = DigitValue(*p_++);
+            if (d < 0) return -1;
+            v = v << 4 | d;
         }
         return v;
     }
